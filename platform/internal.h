@@ -1,0 +1,24 @@
+// internal.h - what the platform's own sources share.  Not for the program.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "win16.h"
+
+class QWidget;
+
+namespace px {
+
+// CP932 <-> Unicode, only at the toolkit boundary (iconv "CP932").  Bytes that
+// do not convert become U+FFFD; characters with no CP932 form become '?'.
+QString FromCp932(std::string_view bytes);
+std::string ToCp932(const QString& text);
+
+// The top-level widget that shows a window, or nullptr.  The window core
+// keeps this table up to date as windows come and go.
+QWidget* WidgetOf(HWND hwnd);
+void SetWidgetOf(HWND hwnd, QWidget* widget);
+
+}  // namespace px

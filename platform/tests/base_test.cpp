@@ -1,0 +1,49 @@
+// The base group: CP932 at the toolkit boundary, the KERNEL string helpers
+// and MessageBox answered through the test interface.
+#include <gtest/gtest.h>
+
+#include "internal.h"
+#include "pxtest.h"
+
+TEST(Cp932, ConvertsBothWaysAndReplacesBadBytes) {
+    struct Case {
+        std::string bytes;
+        QString text;
+    } cases[] = {
+        {"Paxmora", "Paxmora"},
+        {"\x97\xbf\x8b\xe0", QString::fromUtf8("料金")},
+        {"\xb6", QString::fromUtf8("ｶ")},                     // half-width katakana
+        {"\x82\x50\x93\xfa", QString::fromUtf8("１日")},       // full-width digit one
+        {"\x81", QString::fromUtf8("\xEF\xBF\xBD")},           // lead byte cut short
+        {"a\xa0" "b", QString::fromUtf8("a\xEF\xBF\xBD" "b")},  // unmapped byte
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(px::FromCp932(c.bytes), c.text) << c.bytes;
+        if (!c.text.contains(QChar(0xFFFD))) {
+            EXPECT_EQ(px::ToCp932(c.text), c.bytes);
+        }
+    }
+    EXPECT_EQ(px::ToCp932(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");  // no CP932 form
+}
+
+TEST(Lstr, CopiesAppendsAndCounts) {
+    char buf[16];
+    EXPECT_EQ(lstrcpy(buf, "Pax"), buf);
+    EXPECT_EQ(lstrcat(buf, "mora"), buf);
+    EXPECT_STREQ(buf, "Paxmora");
+    EXPECT_EQ(lstrlen(buf), 7);
+    EXPECT_EQ(lstrlen(""), 0);
+    EXPECT_EQ(lstrlen(nullptr), 0);
+}
+
+TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
+    pxtest::MessageBoxCalls().clear();
+    pxtest::MessageBoxAnswers().push_back(IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "\x97\xbf\x8b\xe0", "Paxmora", MB_OKCANCEL | MB_ICONEXCLAMATION), IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "again", nullptr, MB_OK), IDOK);
+    ASSERT_EQ(pxtest::MessageBoxCalls().size(), 2u);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].text, "\x97\xbf\x8b\xe0");
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].caption, "Paxmora");
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].style, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
+}
