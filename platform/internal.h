@@ -7,6 +7,8 @@
 
 #include "win16.h"
 
+class QIcon;
+class QMenuBar;
 class QWidget;
 
 namespace px {
@@ -20,5 +22,17 @@ std::string ToCp932(const QString& text);
 // keeps this table up to date as windows come and go.
 QWidget* WidgetOf(HWND hwnd);
 void SetWidgetOf(HWND hwnd, QWidget* widget);
+
+// A fresh window handle; windows and dialog boxes share one handle space.
+HWND NewHwnd();
+
+// ---- given by the dialogs group (ui.cmake), used by the window core ----
+// Builds the menu bar of window `owner` from the menu resource `menuName`
+// (nullptr when there is none).  Choosing an item sends WM_COMMAND to owner.
+QMenuBar* CreateMenuBar(HINSTANCE hInstance, LPCSTR menuName, HWND owner);
+// Forgets a window's menu when the window goes.
+void ForgetMenu(HWND owner);
+// The picture of an icon handle from LoadIcon (a null icon for nullptr).
+QIcon IconOf(HICON icon);
 
 }  // namespace px

@@ -1,3 +1,3 @@
-# ui: filled in by its own work.
-add_library(px_platform_ui INTERFACE)
-target_link_libraries(px_platform_ui INTERFACE px_platform_base)
+# Resources, menus, dialog boxes, common dialogs and help.
+add_library(px_platform_ui STATIC menus.cpp)
+target_link_libraries(px_platform_ui PUBLIC px_platform_base)

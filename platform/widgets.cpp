@@ -25,4 +25,9 @@ void SetWidgetOf(HWND hwnd, QWidget* widget) {
         Table()[hwnd] = widget;
 }
 
+HWND NewHwnd() {
+    static uintptr_t next = 0x100;
+    return reinterpret_cast<HWND>(next++);
+}
+
 }  // namespace px
