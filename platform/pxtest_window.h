@@ -1,3 +1,41 @@
-// pxtest_window.h - test interface of the window core: driving messages,
-// reading back surfaces, counting GDI objects.
+// pxtest_window.h - test interface of the window core: offscreen paint
+// contexts, reading back surfaces, recorded text calls, GDI object counts.
 #pragma once
+
+#include <QImage>
+#include <string>
+#include <vector>
+
+#include "win16.h"
+
+namespace pxtest {
+
+// An offscreen paint context of w x h pixels, first filled with `fill`.
+HDC CreateSurfaceDC(int w, int h, COLORREF fill = RGB(192, 192, 192));
+void DeleteSurfaceDC(HDC hdc);
+// What has been drawn on a surface context so far (Format_RGB32).
+QImage SurfaceImage(HDC hdc);
+
+// A window's client surface as last painted.
+QImage WindowImage(HWND hwnd);
+// Every window that exists, oldest first.
+std::vector<HWND> Windows();
+// Runs the platform's pending events and messages once (paints included).
+void ProcessEvents();
+
+// Pens, brushes and fonts created and not yet deleted (stock objects excluded).
+int LiveGdiObjects();
+
+// Every TextOut and DrawText since the last clear, oldest first.
+struct TextCall {
+    bool drawText;     // false for TextOut
+    INT x, y;          // TextOut position
+    RECT rect;         // DrawText rectangle
+    UINT format;       // DrawText format
+    std::string text;  // CP932 bytes, exactly the count passed
+    COLORREF color;    // text colour at the time
+    INT fontHeight;    // height of the selected font (0 for the system font)
+};
+std::vector<TextCall>& TextCalls();
+
+}  // namespace pxtest
