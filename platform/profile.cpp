@@ -246,8 +246,10 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
     if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
     Cache& cache = TheCache();
-    if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr)
-        return cache.path == lpFileName ? Flush(cache) : TRUE;
+    if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr) {
+        bool ok = Flush(cache);  // whichever file is cached: it is due anyway
+        return cache.path == lpFileName ? ok : TRUE;
+    }
     if (lpAppName == nullptr) return FALSE;
     std::string_view section = px::ini::Trim(lpAppName);
     if (section.empty() || !Storable(section, "]")) return FALSE;
