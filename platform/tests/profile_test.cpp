@@ -262,6 +262,13 @@ TEST_F(Profile, BadFilesNeitherCrashNorHangNorGetLost) {
     Flush();
     EXPECT_EQ(Disk().size(), 4u + 4 + 2 + (10u << 20) + 1 + 4);
 
+    // Too big to be a settings file: not read, and not replaced.
+    fs::resize_file(ini, 65u << 20);
+    EXPECT_EQ(GetPrivateProfileInt("W", "X", 9, ini.c_str()), 9u);
+    EXPECT_FALSE(WritePrivateProfileString("W", "X", "1", ini.c_str()));
+    Flush();
+    EXPECT_EQ(fs::file_size(ini), 65u << 20);
+
     // A directory or a pipe in the file's place: defaults, and left as it is.
     for (bool pipe : {false, true}) {
         fs::remove(ini);
