@@ -232,13 +232,18 @@ TEST_F(Profile, FailedReplacementKeepsTheOldFile) {
     }
 }
 
-TEST_F(Profile, KeepsPermissionsOfTheReplacedFile) {
+TEST_F(Profile, ReplacementKeepsPermissionsAndAllowsLongNames) {
     Put("[W]\nA=0\n");
     fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WritePrivateProfileString("W", "A", "1", ini.c_str());
     Flush();
     EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const std::string longName = (dir / (std::string(251, 'n') + ".INI")).string();  // 255 bytes
+    WritePrivateProfileString("W", "A", "1", longName.c_str());
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, longName.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("W", "A", 0, longName.c_str()), 1u);
 }
 
 TEST_F(Profile, BadFilesNeitherCrashNorHangNorGetLost) {
