@@ -182,7 +182,10 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
     if (!range) {
         // A new section goes at the end, a blank line after the text before it.
         if (!lines_.empty() && !Trim(lines_.back().text).empty()) Insert(lines_.size(), "");
-        Insert(lines_.size(), "[" + std::string(section) + "]");
+        // Appending, not operator+, keeps GCC 12's -Wrestrict false alarm away.
+        std::string header = "[";
+        header.append(section).append("]");
+        Insert(lines_.size(), std::move(header));
         Insert(lines_.size(), std::string(key) + "=" + std::string(value));
         return true;
     }
