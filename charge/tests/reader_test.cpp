@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -188,6 +190,40 @@ TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
         EXPECT_STREQ(szToday, "96/04/30");  // the keys are rebuilt all the same
         EXPECT_STREQ(szDate[0], "96/04/01");
     }
+}
+
+// A stream that hands out its text in small reads, then fails.
+struct FailingStream {
+    std::string text;
+    size_t pos = 0;
+};
+
+ssize_t ReadThenFail(void* cookie, char* buf, size_t size) {
+    auto* stream = static_cast<FailingStream*>(cookie);
+    if (stream->pos == stream->text.size()) {
+        errno = EIO;
+        return -1;
+    }
+    size_t n = std::min(size, std::min<size_t>(10, stream->text.size() - stream->pos));
+    memcpy(buf, stream->text.data() + stream->pos, n);
+    stream->pos += n;
+    return ssize_t(n);
+}
+
+TEST(ReadCharges, ReadErrorEndsTheFileWithWhatWasRead) {
+    SetToday(1996, 1, 31);
+    GetDateStr(szDate);
+    lstrcpy(szToday, szDate[29]);
+    lTCharge = lTMCharge = lLMCharge = lMaxCharge = 0;
+    memset(lDayCharge, 0, sizeof lDayCharge);
+    FailingStream stream{Rec("96/01/31", "     120") + Rec("96/01/30", "       5", "")};
+    FILE* fp = fopencookie(&stream, "rb", cookie_io_functions_t{ReadThenFail, nullptr, nullptr, nullptr});
+    ASSERT_NE(fp, nullptr);
+    ReadCharges(fp, "96/01", "95/12");
+    fclose(fp);
+    EXPECT_EQ(lTMCharge, 125);  // the unfinished last line counts, as at the end of a file
+    EXPECT_EQ(lTCharge, 120);
+    EXPECT_EQ(lDayCharge[28], 5);
 }
 
 // ---- the fast reader against the plain one ----------------------------------------
