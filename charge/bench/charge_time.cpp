@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         clock_gettime(CLOCK_MONOTONIC, &t1);
         printf("seconds %.6f\n", double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9);
         printf("peak_rss_kb %ld\n", PeakRssKb());
-        printf("totals T %d TM %d LM %d sum %d max %d\n", lTCharge, lTMCharge, lLMCharge, lGoukei, lMaxCharge);
+        printf("totals T %d TM %d LM %d sum %d max %d\n", lTCharge, lTMCharge, lLMCharge, lGoukei,
+               lMaxCharge);
         return 0;
     }
     fprintf(stderr, "usage: charge_time make FILE MB | keys | run FILE\n");
