@@ -1,4 +1,4 @@
-// Resource lookup, LoadIcon and LoadCursor.
+// Resource lookup and LoadIcon.
 #include <QIcon>
 #include <QBuffer>
 #include <QImage>
@@ -67,8 +67,8 @@ const Icon* FindIcon(LPCSTR name) { return Find(name, &Script::icons, &Script::n
 
 namespace {
 
-// Icon handles are 0x2000 + an index into this table; the arrow cursor is
-// a token of its own.
+// Icon handles are 0x2000 + an index into this table.  (Cursor handles are
+// the window core's: the system cursor's number.)
 struct LoadedIcon {
     const px::rc::Icon* resource;
     QIcon icon;
@@ -78,7 +78,6 @@ std::vector<LoadedIcon>& Icons() {
     return icons;
 }
 constexpr uintptr_t kIconBase = 0x2000;
-constexpr uintptr_t kArrowCursor = 0x7F00;
 
 QIcon Decode(const px::rc::Icon& r) {
     // Every picture in the file, so the toolkit can pick the best size.
@@ -104,12 +103,6 @@ HICON LoadIcon(HINSTANCE, LPCSTR lpIconName) {
         if (icons[i].resource == r) return reinterpret_cast<HICON>(kIconBase + i);
     icons.push_back({r, Decode(*r)});
     return reinterpret_cast<HICON>(kIconBase + icons.size() - 1);
-}
-
-// Only the system's arrow exists; the program has no cursors of its own.
-HCURSOR LoadCursor(HINSTANCE, LPCSTR lpCursorName) {
-    if (lpCursorName == IDC_ARROW) return reinterpret_cast<HCURSOR>(kArrowCursor);
-    return nullptr;
 }
 
 namespace px {

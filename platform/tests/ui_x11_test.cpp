@@ -8,6 +8,10 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+// x11_keeper.cpp: Xlib's macros clash with Qt's names.
+void* OpenX11Display(const char* name);
+void CloseX11Display(void* display);
+
 namespace {
 
 class X11 : public ::testing::Test {
@@ -19,6 +23,10 @@ protected:
             if (required) FAIL() << "PX_XVFB_DISPLAY and xdotool are required";
             GTEST_SKIP() << "no Xvfb display (PX_XVFB_DISPLAY) or no xdotool";
         }
+        // Held open for the whole test: a bare Xvfb resets itself whenever
+        // its last client leaves, and refuses connections while it does.
+        keeper_ = OpenX11Display(display);
+        ASSERT_NE(keeper_, nullptr) << "cannot open " << display;
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display);
         env_.insert("QT_QPA_PLATFORM", "xcb");
@@ -28,6 +36,7 @@ protected:
             app_.kill();
             app_.waitForFinished(2000);
         }
+        if (keeper_) CloseX11Display(keeper_);
     }
 
     // Waits until the program has printed `line`.
@@ -38,6 +47,7 @@ protected:
             if (timer.elapsed() > ms || app_.state() == QProcess::NotRunning) return false;
             app_.waitForReadyRead(100);
             output_ += app_.readAllStandardOutput().toStdString();
+            errors_ += app_.readAllStandardError().toStdString();
         }
         return true;
     }
@@ -49,32 +59,33 @@ protected:
         ASSERT_TRUE(x.waitForFinished(5000)) << args.join(' ').toStdString();
     }
 
+    void* keeper_ = nullptr;
     QProcessEnvironment env_;
     QProcess app_;
-    std::string output_;
+    std::string output_, errors_;  // what the program printed
 };
 
 TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
     app_.setProcessEnvironment(env_);
     app_.start(PX_MENU_CHECK_APP, {});
-    ASSERT_TRUE(Saw("ready 0")) << output_;
+    ASSERT_TRUE(Saw("ready 0")) << output_ << errors_;
     Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
     // Alt+F opens "&File"; O is the access key of "料金ファイルを開く(&O)...".
     for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
         Xdotool({"key", "--delay", "100", "alt+f", "o"});
         Saw("command 301", 2000);
     }
-    ASSERT_TRUE(Saw("command 301")) << output_;
-    ASSERT_TRUE(Saw("dialog 0")) << output_;
+    ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
+    ASSERT_TRUE(Saw("dialog 0")) << output_ << errors_;
 
     // Escape asks to cancel; this procedure refuses, so the box stays.  Enter
     // then presses OK.
     Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
     Xdotool({"key", "--delay", "100", "Escape"});
-    ASSERT_TRUE(Saw("dialog-command 2")) << output_;
+    ASSERT_TRUE(Saw("dialog-command 2")) << output_ << errors_;
     Xdotool({"key", "Return"});
-    ASSERT_TRUE(Saw("dialog-command 1")) << output_;
-    ASSERT_TRUE(Saw("dialog-result 1")) << output_;
+    ASSERT_TRUE(Saw("dialog-command 1")) << output_ << errors_;
+    ASSERT_TRUE(Saw("dialog-result 1")) << output_ << errors_;
     ASSERT_TRUE(app_.waitForFinished(5000));
     EXPECT_EQ(app_.exitCode(), 0);
 }
