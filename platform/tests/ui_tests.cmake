@@ -14,6 +14,6 @@ add_test(NAME pxrc_rejects_a_bad_script
 add_executable(pxui_menu_check menu_e2e_app.cpp)
 target_link_libraries(pxui_menu_check PRIVATE px_platform_main)
 px_add_resources(pxui_menu_check data/ui_test.rc)
-px_add_gtest(platform_ui_x11_test SOURCES ui_x11_test.cpp x11_keeper.cpp LIBS Qt6::Core X11::X11)
+px_add_gtest(platform_ui_x11_test SOURCES ui_x11_test.cpp x11_client.cpp LIBS Qt6::Core X11::X11)
 target_compile_definitions(platform_ui_x11_test PRIVATE PX_MENU_CHECK_APP="$<TARGET_FILE:pxui_menu_check>")
 add_dependencies(platform_ui_x11_test pxui_menu_check)

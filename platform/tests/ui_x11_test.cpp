@@ -1,6 +1,6 @@
 // On a real X11 server: the menu of a running program opens with the
-// keyboard and sends its command, and the dialog box it opens answers Escape
-// and Enter the way the procedure decides.
+// keyboard and sends its command, and the dialog box it opens answers Escape,
+// the close box and Enter the way the procedure decides.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -8,9 +8,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
-// x11_keeper.cpp: Xlib's macros clash with Qt's names.
-void* OpenX11Display(const char* name);
-void CloseX11Display(void* display);
+#include "x11_client.h"
 
 namespace {
 
@@ -25,7 +23,7 @@ protected:
         }
         // Held open for the whole test: a bare Xvfb resets itself whenever
         // its last client leaves, and refuses connections while it does.
-        keeper_ = OpenX11Display(display);
+        keeper_ = xclient::Open(display);
         ASSERT_NE(keeper_, nullptr) << "cannot open " << display;
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display);
@@ -36,7 +34,7 @@ protected:
             app_.kill();
             app_.waitForFinished(2000);
         }
-        if (keeper_) CloseX11Display(keeper_);
+        if (keeper_) xclient::Close(keeper_);
     }
 
     // Waits until the program has printed `line`.
@@ -78,10 +76,15 @@ TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
     ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
     ASSERT_TRUE(Saw("dialog 0")) << output_ << errors_;
 
-    // Escape asks to cancel; this procedure refuses, so the box stays.  Enter
-    // then presses OK.
+    // Escape and the close box ask to cancel; this procedure refuses, so the
+    // box stays.  Enter then presses OK.
     Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
     Xdotool({"key", "--delay", "100", "Escape"});
+    ASSERT_TRUE(Saw("dialog-command 2")) << output_ << errors_;
+    output_.clear();
+    unsigned long box = xclient::FindWindow(keeper_, "About Paxmora");
+    ASSERT_NE(box, 0ul);
+    xclient::SendDelete(keeper_, box);
     ASSERT_TRUE(Saw("dialog-command 2")) << output_ << errors_;
     Xdotool({"key", "Return"});
     ASSERT_TRUE(Saw("dialog-command 1")) << output_ << errors_;
