@@ -17,3 +17,9 @@ px_add_resources(pxui_menu_check data/ui_test.rc)
 px_add_gtest(platform_ui_x11_test SOURCES ui_x11_test.cpp x11_client.cpp LIBS Qt6::Core X11::X11)
 target_compile_definitions(platform_ui_x11_test PRIVATE PX_MENU_CHECK_APP="$<TARGET_FILE:pxui_menu_check>")
 add_dependencies(platform_ui_x11_test pxui_menu_check)
+# Tests that type into windows of the one test Xvfb take turns, or one
+# could steal the other's keyboard focus.
+set_property(TEST platform_ui_x11_test APPEND PROPERTY RESOURCE_LOCK xvfb)
+if(TEST platform_x11_test)
+  set_property(TEST platform_x11_test APPEND PROPERTY RESOURCE_LOCK xvfb)
+endif()
