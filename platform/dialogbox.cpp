@@ -2,6 +2,7 @@
 // runs the real dialog and, in test mode, the scripted one, so both send the
 // dialog procedure the same messages.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
@@ -99,12 +100,13 @@ public:
         return result_;
     }
 
-    // One scripted step, as the real dialog would see it.
+    // One scripted step, given to the widgets as the user's key, close or
+    // click would be.
     void Step(const pxtest::DialogStep& step) {
         switch (step.action) {
-            case pxtest::DialogAction::Enter: OnEnter(); break;
-            case pxtest::DialogAction::Escape:
-            case pxtest::DialogAction::Close: Command(IDCANCEL); break;
+            case pxtest::DialogAction::Enter: Key(Qt::Key_Return); break;
+            case pxtest::DialogAction::Escape: Key(Qt::Key_Escape); break;
+            case pxtest::DialogAction::Close: dialog_.close(); break;
             case pxtest::DialogAction::Click:
                 for (const auto& [id, button] : buttons_)
                     if (id == step.id && button->isEnabled()) {
@@ -117,7 +119,6 @@ public:
 
     bool Ended() const { return ended_; }
     INT Result() const { return result_; }
-    QDialog& Widget() { return dialog_; }
 
     void End(INT result) {
         ended_ = true;
@@ -144,6 +145,14 @@ public:
     }
 
 private:
+    // A key press where the focus is; what the focused control leaves goes
+    // on to the dialog.
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QWidget* target = dialog_.focusWidget() ? dialog_.focusWidget() : focus_ ? focus_ : &dialog_;
+        QCoreApplication::sendEvent(target, &press);
+    }
+
     void Build(HINSTANCE inst, const px::rc::Dialog& t, HWND parent) {
         QFont font = px::DialogFont();
         px::BaseUnits base = px::DialogBaseUnits();
