@@ -268,6 +268,13 @@ void ModalDialog::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Return:
         case Qt::Key_Enter: run_->OnEnter(); break;
         case Qt::Key_Escape: run_->Command(IDCANCEL); break;
+        case Qt::Key_F4:
+            // Alt+F4 is the close box's key, also where no window manager takes it.
+            if (e->modifiers() & Qt::AltModifier) {
+                run_->Command(IDCANCEL);
+                break;
+            }
+            [[fallthrough]];
         default: QDialog::keyPressEvent(e); return;
     }
     e->accept();
