@@ -3,6 +3,7 @@
 #include "qtwindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
@@ -73,13 +74,34 @@ void Frame::closeEvent(QCloseEvent* event) {
     if (hwnd_ != nullptr) WindowSystemClose(hwnd_);
 }
 
-void Frame::moveEvent(QMoveEvent*) {
-    if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+// A window system change often comes as a resize and a move in turn; the
+// window core looks once both have been taken in.
+void Frame::CheckGeometryLater() {
+    if (hwnd_ == nullptr || checkQueued_) return;
+    checkQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            checkQueued_ = false;
+            if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+        },
+        Qt::QueuedConnection);
 }
+
+void Frame::keyPressEvent(QKeyEvent* event) {
+    // Alt+F4 closes, as on Windows, also where no window manager takes it.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier) && hwnd_ != nullptr) {
+        WindowSystemClose(hwnd_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Frame::moveEvent(QMoveEvent*) { CheckGeometryLater(); }
 
 void Frame::resizeEvent(QResizeEvent*) {
     LayOut();
-    if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+    CheckGeometryLater();
 }
 
 void Frame::changeEvent(QEvent* event) {

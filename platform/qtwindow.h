@@ -35,6 +35,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -43,11 +44,13 @@ protected:
 
 private:
     int MenuHeight(int width) const;
+    void CheckGeometryLater();
 
     HWND hwnd_;
     QMenuBar* menu_;
     ClientView* view_;
     bool watching_ = false;
+    bool checkQueued_ = false;
 };
 
 }  // namespace px::win
