@@ -1,0 +1,96 @@
+// xshot - a small X11 helper for the end-to-end tests and tools/run.sh:
+//   xshot grab WINDOW FILE.png   save what the window shows as a PNG
+//   xshot close WINDOW           ask the window to close, as a window manager does
+//   xshot size WINDOW            print the window's inner width and height
+// WINDOW is an X window id (decimal or 0x hex), as xdotool prints it.
+// Qt first: Xlib's macros (Status, CursorShape) clash with Qt's headers.
+#include <QImage>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int Shift(unsigned long mask) {
+    int s = 0;
+    while (mask != 0 && (mask & 1) == 0) {
+        mask >>= 1;
+        ++s;
+    }
+    return s;
+}
+
+int Grab(Display* dpy, Window win, const char* file) {
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(dpy, win, &wa) || wa.map_state != IsViewable) {
+        std::fprintf(stderr, "xshot: window is not on screen\n");
+        return 1;
+    }
+    XImage* xi = XGetImage(dpy, win, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+    if (xi == nullptr) {
+        std::fprintf(stderr, "xshot: cannot read the window\n");
+        return 1;
+    }
+    const int rs = Shift(xi->red_mask), gs = Shift(xi->green_mask), bs = Shift(xi->blue_mask);
+    QImage img(wa.width, wa.height, QImage::Format_RGB32);
+    for (int y = 0; y < wa.height; ++y)
+        for (int x = 0; x < wa.width; ++x) {
+            const unsigned long p = XGetPixel(xi, x, y);
+            img.setPixel(x, y, qRgb(int((p & xi->red_mask) >> rs), int((p & xi->green_mask) >> gs),
+                                    int((p & xi->blue_mask) >> bs)));
+        }
+    XDestroyImage(xi);
+    if (!img.save(file, "PNG")) {
+        std::fprintf(stderr, "xshot: cannot write %s\n", file);
+        return 1;
+    }
+    return 0;
+}
+
+int Close(Display* dpy, Window win) {
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = win;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, win, False, NoEventMask, &ev);
+    XSync(dpy, False);
+    return 0;
+}
+
+int Size(Display* dpy, Window win) {
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(dpy, win, &wa))
+        return 1;
+    std::printf("%d %d\n", wa.width, wa.height);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: xshot grab WINDOW FILE.png | close WINDOW | size WINDOW\n");
+        return 2;
+    }
+    Display* dpy = XOpenDisplay(nullptr);
+    if (dpy == nullptr) {
+        std::fprintf(stderr, "xshot: cannot open the display\n");
+        return 1;
+    }
+    const Window win = Window(std::strtoul(argv[2], nullptr, 0));
+    int rc = 2;
+    if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
+        rc = Grab(dpy, win, argv[3]);
+    else if (std::strcmp(argv[1], "close") == 0)
+        rc = Close(dpy, win);
+    else if (std::strcmp(argv[1], "size") == 0)
+        rc = Size(dpy, win);
+    XCloseDisplay(dpy);
+    return rc;
+}
