@@ -6,9 +6,9 @@
 #include <cstring>
 #include <ctime>
 
-#include "charge.h"
-#include "display.h"
-#include "settings.h"
+#include "charge/charge.h"
+#include "display/display.h"
+#include "settings/settings.h"
 
 // ---- menu, dialogs and dated title ----------------------------------------
 char szWindowTitle[16];

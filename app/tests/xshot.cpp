@@ -2,6 +2,9 @@
 //   xshot grab WINDOW FILE.png   save what the window shows as a PNG
 //   xshot close WINDOW           ask the window to close, as a window manager does
 //   xshot size WINDOW            print the window's inner width and height
+//   xshot wait PREFIX [MS]       wait until a top-level window named PREFIX...
+//                                shows a painted graph area (130 white rows
+//                                over light grey) and print its id
 // WINDOW is an X window id (decimal or 0x hex), as xdotool prints it.
 // Qt first: Xlib's macros (Status, CursorShape) clash with Qt's headers.
 #include <QImage>
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -71,11 +75,58 @@ int Size(Display* dpy, Window win) {
     return 0;
 }
 
+bool White(unsigned long p, const XImage* xi) { return (p & (xi->red_mask | xi->green_mask | xi->blue_mask)) == (xi->red_mask | xi->green_mask | xi->blue_mask); }
+
+// Whether column 100 of the window shows 130 white rows and then the light
+// grey (192, 192, 192) of the client area below the graph.
+bool Painted(Display* dpy, Window win, int height) {
+    XImage* xi = XGetImage(dpy, win, 100, 0, 1, height, AllPlanes, ZPixmap);
+    if (xi == nullptr)
+        return false;
+    const int gs = Shift(xi->green_mask);
+    bool found = false;
+    for (int y = 0; y + 130 < height && !found; ++y)
+        found = White(XGetPixel(xi, 0, y), xi) && White(XGetPixel(xi, 0, y + 129), xi) &&
+                ((XGetPixel(xi, 0, y + 130) & xi->green_mask) >> gs) == 192 &&
+                !White(XGetPixel(xi, 0, y + 130), xi);
+    XDestroyImage(xi);
+    return found;
+}
+
+int Wait(Display* dpy, const char* prefix, long timeoutMs) {
+    const size_t n = std::strlen(prefix);
+    for (long waited = 0; waited <= timeoutMs; waited += 2) {
+        Window root, parent, *children = nullptr;
+        unsigned int count = 0;
+        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count);
+        for (unsigned int i = 0; i < count; ++i) {
+            XWindowAttributes wa;
+            char* name = nullptr;
+            if (!XGetWindowAttributes(dpy, children[i], &wa) || wa.map_state != IsViewable ||
+                wa.width < 101 || !XFetchName(dpy, children[i], &name))
+                continue;
+            const bool match = std::strncmp(name, prefix, n) == 0;
+            XFree(name);
+            if (match && Painted(dpy, children[i], wa.height)) {
+                std::printf("%lu\n", children[i]);
+                XFree(children);
+                return 0;
+            }
+        }
+        if (children != nullptr)
+            XFree(children);
+        usleep(2000);
+    }
+    std::fprintf(stderr, "xshot: no painted window named %s...\n", prefix);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: xshot grab WINDOW FILE.png | close WINDOW | size WINDOW\n");
+        std::fprintf(stderr,
+                     "usage: xshot grab WINDOW FILE.png | close WINDOW | size WINDOW | wait PREFIX [MS]\n");
         return 2;
     }
     Display* dpy = XOpenDisplay(nullptr);
@@ -85,7 +136,9 @@ int main(int argc, char** argv) {
     }
     const Window win = Window(std::strtoul(argv[2], nullptr, 0));
     int rc = 2;
-    if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
+    if (std::strcmp(argv[1], "wait") == 0)
+        rc = Wait(dpy, argv[2], argc > 3 ? std::atol(argv[3]) : 10000);
+    else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
         rc = Grab(dpy, win, argv[3]);
     else if (std::strcmp(argv[1], "close") == 0)
         rc = Close(dpy, win);
