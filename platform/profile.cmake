@@ -1,3 +1,4 @@
-# profile: filled in by its own work.
-add_library(px_platform_profile INTERFACE)
-target_link_libraries(px_platform_profile INTERFACE px_platform_base)
+# Private profile files and the module file name.  The format itself
+# (inifile.cpp) needs no toolkit, so the fuzzer can build it alone.
+add_library(px_platform_profile STATIC profile.cpp inifile.cpp module.cpp)
+target_link_libraries(px_platform_profile PUBLIC px_platform_base)

@@ -1,0 +1,284 @@
+// The private profile functions: Windows' reading rules, edits that keep the
+// rest of a file, the write cache and its one-step replacement on disk, bad
+// files, and the module file name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "pxtest_profile.h"
+#include "win16.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/px-profile-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ini = (dir / "TEST.INI").string();
+    }
+    void TearDown() override {
+        WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str());
+        fs::remove_all(dir);
+    }
+    void Put(const std::string& bytes) { std::ofstream(ini, std::ios::binary) << bytes; }
+    std::string Disk() const {
+        std::ifstream in(ini, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string Get(const char* section, const char* key, const char* def = "dflt", INT size = 64) {
+        char buf[64];
+        INT n = GetPrivateProfileString(section, key, def, buf, size, ini.c_str());
+        EXPECT_EQ(n, INT(std::strlen(buf)));
+        return buf;
+    }
+    void Flush() { EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str())); }
+
+    fs::path dir;
+    std::string ini;
+};
+
+// A hand-written file with the usual quirks; Shift-JIS names included.
+const char kSample[] =
+    "stray=before any section\r\n"
+    "[Window]\r\n"
+    "X=12\r\n"
+    "  Name  =   spaced value   \r\n"
+    "Quoted=\"  kept inside  \"\r\n"
+    "Single='one'\r\n"
+    "Half=\"open\r\n"
+    ";Hidden=comment\r\n"
+    "  ; Indented=comment\r\n"
+    "Long=abcdefghij\r\n"
+    "Empty=\r\n"
+    "no equals sign here\r\n"
+    "dup=first\r\n"
+    "DUP=second\r\n"
+    "[window]\r\n"
+    "Other=in the second Window\r\n"
+    "[ Spaced Section ]\r\n"
+    "k=v\r\n"
+    "[\x83\x5D]\r\n"  // a name whose trail byte is ']'
+    "k=dbcs\r\n"
+    "[\x83\x61]\r\n"  // trail byte 'a' must not fold to 'A'
+    "k=lower trail\r\n"
+    "[Unclosed\r\n"
+    "k=still a section\r\n";
+
+TEST_F(Profile, ReadsAsWindowsDoes) {
+    Put(kSample);
+    struct Case {
+        const char *section, *key, *def;
+        INT size;
+        const char* want;
+    } cases[] = {
+        {"Window", "X", "dflt", 64, "12"},
+        {"WINDOW", "x", "dflt", 64, "12"},                     // case
+        {"  Window ", " X ", "dflt", 64, "12"},                // blanks around the names asked for
+        {"Window", "name", "dflt", 64, "spaced value"},       // blanks around names and values
+        {"Window", "Quoted", "dflt", 64, "  kept inside  "},  // matching quotes
+        {"Window", "Single", "dflt", 64, "one"},
+        {"Window", "Half", "dflt", 64, "\"open"},             // no matching quote: kept
+        {"Window", "Hidden", "dflt", 64, "dflt"},             // comments
+        {"Window", ";Hidden", "dflt", 64, "dflt"},
+        {"Window", "Indented", "dflt", 64, "dflt"},
+        {"Window", "Long", "dflt", 5, "abcd"},                // cut to the buffer
+        {"Window", "Long", "dflt", 1, ""},
+        {"Window", "Nothing", "a longer default", 5, "a lo"},
+        {"Window", "Empty", "dflt", 64, ""},                  // present but empty is not the default
+        {"Window", "Nothing", "dflt", 64, "dflt"},            // defaults
+        {"Window", "Nothing", nullptr, 64, ""},
+        {"Nowhere", "X", "dflt", 64, "dflt"},
+        {"Window", "dup", "dflt", 64, "first"},               // first duplicate wins
+        {"Window", "Other", "dflt", 64, "dflt"},              // duplicate section: first wins
+        {"Window", "stray", "dflt", 64, "dflt"},              // keys before any section
+        {"Spaced Section", "K", "dflt", 64, "v"},
+        {"\x83\x5D", "k", "dflt", 64, "dbcs"},
+        {"\x83\x41", "k", "dflt", 64, "dflt"},
+        {"\x83\x61", "k", "dflt", 64, "lower trail"},
+        {"Unclosed", "k", "dflt", 64, "still a section"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key, c.def, c.size), c.want) << c.section << "/" << c.key;
+
+    // A missing file gives the default too.
+    char buf[16];
+    EXPECT_EQ(GetPrivateProfileString("Window", "X", "none", buf, sizeof buf, (dir / "NO.INI").c_str()), 4);
+    EXPECT_STREQ(buf, "none");
+}
+
+TEST_F(Profile, ListsSectionsAndKeys) {
+    Put("[A]\nk1=1\nK1=dup\nk2=2\n[b]\n[a]\nk3=3\n");
+    char buf[32];
+    INT n = GetPrivateProfileString(nullptr, nullptr, "", buf, sizeof buf, ini.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("A\0b\0", 5));
+    n = GetPrivateProfileString("a", nullptr, "", buf, sizeof buf, ini.c_str());
+    EXPECT_EQ(std::string(buf, n + 1), std::string("k1\0k2\0", 7));
+    n = GetPrivateProfileString("a", nullptr, "", buf, 6, ini.c_str());  // cut, still double NUL
+    EXPECT_EQ(n, 4);
+    EXPECT_EQ(std::string(buf, 6), std::string("k1\0k\0\0", 6));
+}
+
+TEST_F(Profile, ReadsSignedDecimalPrefixAs16Bits) {
+    Put("[N]\na=12abc\nb=abc\nc=-8\nd=+7\ne=70000\nf=\"5\"\ng=\nh=  42  \ni=-\n");
+    struct Case {
+        const char* key;
+        INT def;
+        UINT want;
+    } cases[] = {
+        {"a", 99, 12},   {"b", 99, 0},    {"c", 99, 0xFFF8}, {"d", 99, 7},
+        {"e", 99, 4464},                                      // 70000 kept to 16 bits
+        {"f", 99, 5},    {"g", 99, 99},   {"h", 99, 42},     {"i", 99, 0},
+        {"missing", -1, 0xFFFF},          {"missing", INT(0x8000), 0x8000},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt("n", c.key, c.def, ini.c_str()), c.want) << c.key;
+    EXPECT_EQ(INT(GetPrivateProfileInt("N", "c", 0, ini.c_str())), -8);
+    EXPECT_EQ(GetPrivateProfileInt("N", "a", 3, (dir / "NO.INI").c_str()), 3u);
+}
+
+TEST_F(Profile, WritesChangeOnlyTheirLine) {
+    struct Case {
+        const char* before;  // nullptr: no file yet
+        const char *section, *key, *value;
+        const char* after;
+    } cases[] = {
+        {nullptr, "Window", "X", "5", "[Window]\r\nX=5\r\n"},
+        {"; mine\n[Window]\n  x = 1 \nY=2\n", "Window", "X", "-8", "; mine\n[Window]\nx=-8\nY=2\n"},
+        {"[Window]\nX=1\n\n[Path]\np=q\n", "window", "Y", "7", "[Window]\nX=1\nY=7\n\n[Path]\np=q\n"},
+        {"[Window]\r\nX=1", "Window", "Y", "2", "[Window]\r\nX=1\r\nY=2\r\n"},
+        {"[Window]", "Window", "Y", "2", "[Window]\r\nY=2\r\n"},
+        {"[Window]\nX=1\n", "Path", "P", "/a b", "[Window]\nX=1\n\n[Path]\nP=/a b\n"},
+        {"[W]\nX=1\nX=2\n", "W", "X", "3", "[W]\nX=3\nX=2\n"},          // first duplicate
+        {"[W]\nX=1\n;c\nY=2\n", "W", "X", nullptr, "[W]\n;c\nY=2\n"},  // NULL value deletes the key
+        {"[A]\na=1\n[W]\nX=1\n[B]\n", "W", nullptr, nullptr, "[A]\na=1\n[B]\n"},  // NULL key: the section
+        {"[W]\nX=1\n", "W", "X", "1", "[W]\nX=1\n"},
+        {"[W]\nX=1\n", "W", "X\nY", "1", "[W]\nX=1\n"},             // would break the format: refused
+        {"[W]\nX=1\n", "W", "X", "1\r\n[Evil]", "[W]\nX=1\n"},
+    };
+    for (const auto& c : cases) {
+        fs::remove(ini);
+        if (c.before) Put(c.before);
+        WritePrivateProfileString(c.section, c.key, c.value, ini.c_str());
+        Flush();
+        EXPECT_EQ(Disk(), c.after) << (c.before ? c.before : "(no file)");
+    }
+}
+
+TEST_F(Profile, WritesAreCachedUntilFlushedAndReplaceTheFileOnce) {
+    Put("[W]\r\nA=0\r\n");
+    struct stat st {};
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    ino_t before = st.st_ino;
+    int replaced = pxtest::ProfileReplaceCount();
+    for (int i = 0; i < 19; ++i) {
+        char key[8], value[8];
+        std::snprintf(key, sizeof key, "K%d", i);
+        std::snprintf(value, sizeof value, "%d", -i);
+        ASSERT_TRUE(WritePrivateProfileString("W", key, value, ini.c_str()));
+    }
+    EXPECT_EQ(Get("W", "K18"), "-18");  // reads see what is not yet on disk
+    EXPECT_EQ(Disk(), "[W]\r\nA=0\r\n");
+    Flush();
+    EXPECT_EQ(pxtest::ProfileReplaceCount(), replaced + 1);
+    ASSERT_EQ(stat(ini.c_str(), &st), 0);
+    EXPECT_NE(st.st_ino, before);
+    EXPECT_NE(Disk().find("K0=0\r\nK1=-1\r\n"), std::string::npos);
+
+    // Reading another file writes out the cached one first.
+    WritePrivateProfileString("W", "A", "1", ini.c_str());
+    Get("W", "A");  // the same file: stays cached
+    EXPECT_EQ(pxtest::ProfileReplaceCount(), replaced + 1);
+    char buf[8];
+    GetPrivateProfileString("W", "A", "", buf, sizeof buf, (dir / "OTHER.INI").c_str());
+    EXPECT_EQ(pxtest::ProfileReplaceCount(), replaced + 2);
+    EXPECT_NE(Disk().find("A=1\r\n"), std::string::npos);
+}
+
+TEST_F(Profile, FailedReplacementKeepsTheOldFile) {
+    const std::string old = "; hand-made\r\n[W]\r\nA=0\r\n";
+    for (auto fault : {pxtest::ProfileFault::Write, pxtest::ProfileFault::Rename}) {
+        Put(old);
+        pxtest::FailNextProfileReplace(fault);
+        WritePrivateProfileString("W", "A", "1", ini.c_str());
+        EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()));
+        EXPECT_EQ(Disk(), old);
+        EXPECT_EQ(Get("W", "A"), "0");  // the lost change is gone from the cache too
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temp file left
+    }
+}
+
+TEST_F(Profile, KeepsPermissionsOfTheReplacedFile) {
+    Put("[W]\nA=0\n");
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    WritePrivateProfileString("W", "A", "1", ini.c_str());
+    Flush();
+    EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(Profile, BadFilesNeitherCrashNorHangNorGetLost) {
+    // Binary garbage with NUL bytes: read and edited, the rest kept byte for byte.
+    std::mt19937 rng(7);
+    std::string garbage;
+    for (int i = 0; i < 20000; ++i) garbage += static_cast<char>(rng());
+    garbage += std::string("\n[W]\nA=x\0y\n", 11);
+    Put(garbage);
+    EXPECT_EQ(Get("W", "A"), "x");  // the value ends at its NUL
+    WritePrivateProfileString("Z", "B", "1", ini.c_str());
+    Flush();
+    EXPECT_EQ(Disk().substr(0, garbage.size()), garbage);
+    EXPECT_EQ(Get("Z", "B"), "1");
+
+    // A 10 MB line.
+    Put("[W]\nX=3\nL=" + std::string(10 << 20, 'a') + "\n");
+    EXPECT_EQ(GetPrivateProfileInt("W", "X", 0, ini.c_str()), 3u);
+    EXPECT_EQ(Get("W", "L"), std::string(63, 'a'));
+    WritePrivateProfileString("W", "Y", "4", ini.c_str());
+    Flush();
+    EXPECT_EQ(Disk().size(), 4u + 4 + 2 + (10u << 20) + 1 + 4);
+
+    // A directory or a pipe in the file's place: defaults, and left as it is.
+    for (bool pipe : {false, true}) {
+        fs::remove(ini);
+        ASSERT_EQ(pipe ? mkfifo(ini.c_str(), 0600) : mkdir(ini.c_str(), 0700), 0);
+        EXPECT_EQ(Get("W", "X"), "dflt");
+        EXPECT_EQ(GetPrivateProfileInt("W", "X", 5, ini.c_str()), 5u);
+        EXPECT_FALSE(WritePrivateProfileString("W", "X", "1", ini.c_str()));
+        Flush();
+        EXPECT_EQ(fs::status(ini).type(), pipe ? fs::file_type::fifo : fs::file_type::directory);
+        fs::remove(ini);
+    }
+}
+
+TEST_F(Profile, ModuleFileNameIsTheExecutablesRealPath) {
+    char buf[4096];
+    INT n = GetModuleFileName(nullptr, buf, sizeof buf);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(buf[0], '/');
+    EXPECT_EQ(fs::path(buf).filename(), "platform_profile_test");
+    EXPECT_TRUE(fs::is_regular_file(buf));
+
+    char small[5];
+    EXPECT_EQ(GetModuleFileName(nullptr, small, sizeof small), 4);
+    EXPECT_EQ(std::string(small), std::string(buf, 4));
+
+    pxtest::SetModulePath("/opt/\x97\xbf\x8b\xe0/PAXMORA.EXE");  // file-system bytes unchanged
+    EXPECT_EQ(GetModuleFileName(nullptr, buf, sizeof buf), 21);
+    EXPECT_STREQ(buf, "/opt/\x97\xbf\x8b\xe0/PAXMORA.EXE");
+    pxtest::SetModulePath(nullptr);
+}
+
+}  // namespace

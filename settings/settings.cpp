@@ -1,0 +1,87 @@
+// The settings file: one private profile file beside the executable, read at
+// start-up and at window creation, written once when the window goes.
+#include "settings.h"
+
+#include <stdio.h>
+
+char szIniPath[256];
+COLORREF gclr = RGB(0, 128, 0);
+COLORREF aclr = RGB(0, 0, 0);
+COLORREF dclr = RGB(0, 0, 0);
+COLORREF lclr = RGB(0, 0, 0);
+COLORREF mclr = RGB(0, 0, 0);
+
+static const char szWindow[] = "Window";
+static const char szPathSection[] = "Path";
+
+// The five colours in the order they are read and written, each as R, G, B.
+static COLORREF* const pclrColor[5] = {&gclr, &aclr, &dclr, &lclr, &mclr};
+static const char* const szColorKey[5][3] = {
+    {"GColorR", "GColorG", "GColorB"}, {"AColorR", "AColorG", "AColorB"}, {"DColorR", "DColorG", "DColorB"},
+    {"LColorR", "LColorG", "LColorB"}, {"MColorR", "MColorG", "MColorB"},
+};
+static const BYTE nColorDefault[5][3] = {{0, 128, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
+
+// The settings file is named after the executable: a name ending in a dot and
+// three characters (PAXMORA.EXE) gets "INI" for those three, any other name
+// (paxmora) gets ".ini" appended.  A name that would not fit the 256-byte
+// buffer leaves szIniPath empty: the defaults are used and nothing is saved,
+// rather than writing a cut name somewhere else.
+void SetIniPath(HINSTANCE hInst) {
+    char szModule[258];  // room to see a module name too long for szIniPath
+    INT nLen = GetModuleFileName(hInst, szModule, sizeof szModule);
+    INT nName = nLen;    // start of the last part of the path
+    while (nName > 0 && szModule[nName - 1] != '/') nName--;
+
+    szIniPath[0] = '\0';
+    if (nLen - nName >= 4 && szModule[nLen - 4] == '.') {
+        if (nLen >= (INT)sizeof szIniPath) return;
+        szModule[nLen - 3] = '\0';
+        lstrcpy(szIniPath, szModule);
+        lstrcat(szIniPath, "INI");
+    } else if (nLen > 0) {
+        if (nLen + 4 >= (INT)sizeof szIniPath) return;
+        lstrcpy(szIniPath, szModule);
+        lstrcat(szIniPath, ".ini");
+    }
+}
+
+// 32768 does not fit a 16-bit int: it travels as 0x8000 and comes back as
+// the same bits, the system's default window position.
+INT GetIniWindowX(void) { return (INT)GetPrivateProfileInt(szWindow, "X", (INT)0x8000, szIniPath); }
+
+INT GetIniWindowY(void) { return (INT)GetPrivateProfileInt(szWindow, "Y", (INT)0x8000, szIniPath); }
+
+void GetIniZovLogPath(LPSTR szPath) { GetPrivateProfileString(szPathSection, "ZovLogPath", "ERROR", szPath, 256, szIniPath); }
+
+INT GetIniTitleBarDate(void) { return (INT)GetPrivateProfileInt(szWindow, "TitleBarDate", 1, szIniPath); }
+
+// Each part counts with its low 8 bits only: a stored 300 reads as 44.
+void GetIniColors(void) {
+    for (INT i = 0; i < 5; i++) {
+        BYTE nPart[3];
+        for (INT j = 0; j < 3; j++)
+            nPart[j] = (BYTE)GetPrivateProfileInt(szWindow, szColorKey[i][j], nColorDefault[i][j], szIniPath);
+        *pclrColor[i] = RGB(nPart[0], nPart[1], nPart[2]);
+    }
+}
+
+static void PutIniInt(LPCSTR szSection, LPCSTR szKey, INT nValue) {
+    char szValue[8];  // "-32768" and the NUL
+    snprintf(szValue, sizeof szValue, "%d", (int)nValue);
+    WritePrivateProfileString(szSection, szKey, szValue, szIniPath);
+}
+
+void PutIniSettings(INT nX, INT nY, LPCSTR szPath, INT nTitleBarDate) {
+    PutIniInt(szWindow, "X", nX);
+    PutIniInt(szWindow, "Y", nY);
+    WritePrivateProfileString(szPathSection, "ZovLogPath", szPath, szIniPath);
+    PutIniInt(szWindow, "TitleBarDate", nTitleBarDate);
+    for (INT i = 0; i < 5; i++) {
+        PutIniInt(szWindow, szColorKey[i][0], GetRValue(*pclrColor[i]));
+        PutIniInt(szWindow, szColorKey[i][1], GetGValue(*pclrColor[i]));
+        PutIniInt(szWindow, szColorKey[i][2], GetBValue(*pclrColor[i]));
+    }
+    // The 19 keys reach the disk together, in one replacement of the file.
+    WritePrivateProfileString(NULL, NULL, NULL, szIniPath);
+}

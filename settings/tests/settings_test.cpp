@@ -1,0 +1,156 @@
+// The settings file: its name beside the executable, every key with its
+// default, the colour encoding, and saving all keys in one replacement.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "pxtest_profile.h"
+#include "settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Settings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/px-settings-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        pxtest::SetModulePath((dir / "PAXMORA.EXE").c_str());
+        SetIniPath(nullptr);
+        pxtest::SetModulePath(nullptr);
+        ASSERT_EQ(std::string(szIniPath), (dir / "PAXMORA.INI").string());
+        gclr = RGB(0, 128, 0);
+        aclr = dclr = lclr = mclr = RGB(0, 0, 0);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Put(const std::string& bytes) { std::ofstream(szIniPath, std::ios::binary) << bytes; }
+    std::string Disk() const {
+        std::ifstream in(szIniPath, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir;
+};
+
+TEST(SettingsPath, IsTheModuleNameWithIniForItsExtension) {
+    const std::string deep = "/" + std::string(246, 'd');  // 247 bytes of directory
+    struct Case {
+        std::string module, ini;
+    } cases[] = {
+        {"/opt/pax/PAXMORA.EXE", "/opt/pax/PAXMORA.INI"},
+        {"/opt/pax/paxmora", "/opt/pax/paxmora.ini"},
+        {"/opt/pax.d/paxmora", "/opt/pax.d/paxmora.ini"},  // a dot in a directory does not count
+        {"/opt/pax/paxmora.x", "/opt/pax/paxmora.x.ini"},
+        {"/opt/pax/paxmora.exe", "/opt/pax/paxmora.INI"},
+        {"/opt/料金/PAXMORA.EXE", "/opt/料金/PAXMORA.INI"},
+        {deep + "/pax.EXE", deep + "/pax.INI"},          // 255 bytes: just fits
+        {deep + "/paxm.EXE", ""},                        // 256: too long, no settings file
+        {deep + "/pax", deep + "/pax.ini"},
+        {deep + "/paxm", ""},
+        {"/" + std::string(300, 'x') + "/PAXMORA.EXE", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        pxtest::SetModulePath(c.module.c_str());
+        SetIniPath(nullptr);
+        EXPECT_EQ(std::string(szIniPath), c.ini) << c.module;
+    }
+    pxtest::SetModulePath(nullptr);
+    SetIniPath(nullptr);  // the real executable, which has no extension
+    EXPECT_EQ(fs::path(szIniPath).filename(), "settings_test.ini");
+}
+
+TEST_F(Settings, MissingFileGivesEveryDefault) {
+    char szPath[256];
+    EXPECT_EQ(GetIniWindowX(), INT(-32768));  // 0x8000, the default position
+    EXPECT_EQ(GetIniWindowY(), INT(-32768));
+    GetIniZovLogPath(szPath);
+    EXPECT_STREQ(szPath, "ERROR");
+    EXPECT_EQ(GetIniTitleBarDate(), 1);
+    gclr = aclr = dclr = lclr = mclr = RGB(1, 2, 3);
+    GetIniColors();
+    EXPECT_EQ(gclr, RGB(0, 128, 0));
+    for (COLORREF c : {aclr, dclr, lclr, mclr}) EXPECT_EQ(c, RGB(0, 0, 0));
+    EXPECT_FALSE(fs::exists(szIniPath));  // reading creates nothing
+}
+
+TEST_F(Settings, EveryKeyRoundTripsInItsOrder) {
+    gclr = RGB(255, 0, 0);
+    aclr = RGB(1, 2, 3);
+    dclr = RGB(4, 5, 6);
+    lclr = RGB(7, 8, 9);
+    mclr = RGB(255, 255, 255);
+    PutIniSettings(-8, 30000, "/home/u/料金 記録.log", 0);
+    EXPECT_EQ(Disk(),
+              "[Window]\r\nX=-8\r\nY=30000\r\nTitleBarDate=0\r\n"
+              "GColorR=255\r\nGColorG=0\r\nGColorB=0\r\n"
+              "AColorR=1\r\nAColorG=2\r\nAColorB=3\r\n"
+              "DColorR=4\r\nDColorG=5\r\nDColorB=6\r\n"
+              "LColorR=7\r\nLColorG=8\r\nLColorB=9\r\n"
+              "MColorR=255\r\nMColorG=255\r\nMColorB=255\r\n"
+              "\r\n[Path]\r\nZovLogPath=/home/u/料金 記録.log\r\n");
+
+    gclr = aclr = dclr = lclr = mclr = 0;
+    char szPath[256];
+    EXPECT_EQ(GetIniWindowX(), -8);
+    EXPECT_EQ(GetIniWindowY(), 30000);
+    GetIniZovLogPath(szPath);
+    EXPECT_STREQ(szPath, "/home/u/料金 記録.log");
+    EXPECT_EQ(GetIniTitleBarDate(), 0);
+    GetIniColors();
+    EXPECT_EQ(gclr, RGB(255, 0, 0));
+    EXPECT_EQ(aclr, RGB(1, 2, 3));
+    EXPECT_EQ(dclr, RGB(4, 5, 6));
+    EXPECT_EQ(lclr, RGB(7, 8, 9));
+    EXPECT_EQ(mclr, RGB(255, 255, 255));
+}
+
+TEST_F(Settings, StoredValuesReadWithTheirRules) {
+    Put("[Window]\nGColorR=300\nGColorG=-1\nGColorB=256\nAColorG=12abc\nTitleBarDate=5\nX=-32768\n"
+        "[Path]\nZovLogPath=\n");
+    char szPath[256] = "unchanged";
+    GetIniZovLogPath(szPath);
+    EXPECT_STREQ(szPath, "");  // empty is not "ERROR": no dialog is offered
+    GetIniColors();
+    EXPECT_EQ(gclr, RGB(44, 255, 0));  // low 8 bits of 300, -1 and 256
+    EXPECT_EQ(aclr, RGB(0, 12, 0));
+    EXPECT_EQ(GetIniTitleBarDate(), 5);
+    EXPECT_EQ(GetIniWindowX(), INT(-32768));
+    EXPECT_EQ(GetIniWindowY(), INT(-32768));
+}
+
+TEST_F(Settings, SavingKeepsAHandEditedFileAndReplacesItOnce) {
+    const std::string before =
+        "; my settings\n[Window]\nx = 100\n; where the bars go\nGColorG=300\nExtra=kept\n\n"
+        "[Path]\nZovLogPath=C:\\ZOV\\ZOV.LOG\n\n[Other]\nA=1\n";
+    Put(before);
+    int replaced = pxtest::ProfileReplaceCount();
+    PutIniSettings(10, 20, "C:\\ZOV\\ZOV.LOG", 1);
+    EXPECT_EQ(pxtest::ProfileReplaceCount(), replaced + 1);
+    EXPECT_EQ(Disk(),
+              "; my settings\n[Window]\nx=10\n; where the bars go\nGColorG=128\nExtra=kept\n"
+              "Y=20\nTitleBarDate=1\nGColorR=0\nGColorB=0\n"
+              "AColorR=0\nAColorG=0\nAColorB=0\nDColorR=0\nDColorG=0\nDColorB=0\n"
+              "LColorR=0\nLColorG=0\nLColorB=0\nMColorR=0\nMColorG=0\nMColorB=0\n\n"
+              "[Path]\nZovLogPath=C:\\ZOV\\ZOV.LOG\n\n[Other]\nA=1\n");
+}
+
+TEST_F(Settings, FailedSaveLeavesTheOldFileWhole) {
+    const std::string before = "[Window]\r\nX=5\r\n";
+    for (auto fault : {pxtest::ProfileFault::Write, pxtest::ProfileFault::Rename}) {
+        Put(before);
+        pxtest::FailNextProfileReplace(fault);
+        PutIniSettings(-8, 0, "x", 0);
+        EXPECT_EQ(Disk(), before);
+        EXPECT_EQ(GetIniWindowX(), 5);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+
+}  // namespace
