@@ -1,0 +1,271 @@
+// GDI on surface contexts: the pixel rules of lines, rectangles and text,
+// stock objects, selection, object counting and the mincho face.
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QRawFont>
+#include <functional>
+
+#include "gdi_internal.h"
+#include "pxtest.h"
+
+namespace {
+
+constexpr COLORREF kGrey = RGB(192, 192, 192);
+
+COLORREF At(const QImage& img, int x, int y) {
+    QRgb p = img.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+// Every pixel of a 24 x 24 surface must be `inside(x, y) ? color : kGrey`.
+void ExpectPixels(const QImage& img, COLORREF color, const std::function<bool(int, int)>& inside) {
+    for (int y = 0; y < img.height(); y++)
+        for (int x = 0; x < img.width(); x++)
+            ASSERT_EQ(At(img, x, y), inside(x, y) ? color : kGrey) << "x " << x << " y " << y;
+}
+
+// The box of pixels that differ from `background`, or an empty rect.
+QRect Inked(const QImage& img, COLORREF background) {
+    QRect box;
+    for (int y = 0; y < img.height(); y++)
+        for (int x = 0; x < img.width(); x++)
+            if (At(img, x, y) != background) box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+HFONT Mincho(INT height) {
+    return CreateFont(height, 0, 0, 0, 600, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS, PROOF_QUALITY,
+                      VARIABLE_PITCH | FF_MODERN, "MSMINCHO");
+}
+
+}  // namespace
+
+TEST(Gdi, LinesAndRectanglesFollowTheWindowsPixelRules) {
+    struct Case {
+        const char* what;
+        std::function<void(HDC)> draw;
+        COLORREF color;
+        std::function<bool(int, int)> inside;
+    };
+    const Case cases[] = {
+        {"horizontal line leaves out its end", [](HDC dc) { MoveTo(dc, 3, 4); LineTo(dc, 10, 4); }, RGB(0, 0, 0),
+         [](int x, int y) { return y == 4 && x >= 3 && x <= 9; }},
+        {"vertical line upwards", [](HDC dc) { MoveTo(dc, 5, 20); LineTo(dc, 5, 2); }, RGB(0, 0, 0),
+         [](int x, int y) { return x == 5 && y >= 3 && y <= 20; }},
+        {"diagonal", [](HDC dc) { MoveTo(dc, 1, 1); LineTo(dc, 6, 6); }, RGB(0, 0, 0),
+         [](int x, int y) { return x == y && x >= 1 && x <= 5; }},
+        {"LineTo continues from the last end",
+         [](HDC dc) { MoveTo(dc, 2, 2); LineTo(dc, 8, 2); LineTo(dc, 8, 5); }, RGB(0, 0, 0),
+         [](int x, int y) { return (y == 2 && x >= 2 && x <= 8) || (x == 8 && y >= 2 && y <= 4); }},
+        {"line clipped to the surface", [](HDC dc) { MoveTo(dc, -50, 7); LineTo(dc, 90, 7); }, RGB(0, 0, 0),
+         [](int, int y) { return y == 7; }},
+        {"white pen", [](HDC dc) { SelectObject(dc, GetStockObject(WHITE_PEN)); MoveTo(dc, 0, 0); LineTo(dc, 0, 3); },
+         RGB(255, 255, 255), [](int x, int y) { return x == 0 && y <= 2; }},
+        {"null pen draws nothing", [](HDC dc) { SelectObject(dc, GetStockObject(NULL_PEN)); LineTo(dc, 20, 20); },
+         kGrey, [](int, int) { return false; }},
+        {"rectangle covers left..right-1, top..bottom-1",
+         [](HDC dc) { SelectObject(dc, GetStockObject(BLACK_BRUSH)); Rectangle(dc, 2, 3, 9, 7); }, RGB(0, 0, 0),
+         [](int x, int y) { return x >= 2 && x <= 8 && y >= 3 && y <= 6; }},
+        {"rectangle given right to left", [](HDC dc) { SelectObject(dc, GetStockObject(BLACK_BRUSH)); Rectangle(dc, 9, 7, 2, 3); },
+         RGB(0, 0, 0), [](int x, int y) { return x >= 2 && x <= 8 && y >= 3 && y <= 6; }},
+        {"rectangle with a null pen is one smaller",
+         [](HDC dc) {
+             SelectObject(dc, GetStockObject(NULL_PEN));
+             SelectObject(dc, GetStockObject(GRAY_BRUSH));
+             Rectangle(dc, 2, 3, 9, 7);
+         },
+         RGB(128, 128, 128), [](int x, int y) { return x >= 2 && x <= 7 && y >= 3 && y <= 5; }},
+        {"rectangle clipped to the surface",
+         [](HDC dc) { SelectObject(dc, GetStockObject(WHITE_BRUSH)); Rectangle(dc, -4, -4, 100, 100); },
+         RGB(255, 255, 255), [](int, int) { return true; }},
+        {"null brush leaves the inside", [](HDC dc) { SelectObject(dc, GetStockObject(NULL_BRUSH)); Rectangle(dc, 0, 0, 4, 4); },
+         RGB(0, 0, 0), [](int x, int y) { return x <= 3 && y <= 3 && (x == 0 || y == 0 || x == 3 || y == 3); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HDC dc = pxtest::CreateSurfaceDC(24, 24, kGrey);
+        c.draw(dc);
+        ExpectPixels(pxtest::SurfaceImage(dc), c.color, c.inside);
+        pxtest::DeleteSurfaceDC(dc);
+    }
+}
+
+TEST(Gdi, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
+    HDC dc = pxtest::CreateSurfaceDC(24, 24, kGrey);
+    LOGBRUSH lb{BS_SOLID, RGB(0, 128, 0), 0};
+    HBRUSH brush = CreateBrushIndirect(&lb);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    EXPECT_EQ(oldPen, GetStockObject(BLACK_PEN));
+    EXPECT_EQ(oldBrush, GetStockObject(WHITE_BRUSH));
+    Rectangle(dc, 1, 1, 6, 5);
+    QImage img = pxtest::SurfaceImage(dc);
+    for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 8; x++) {
+            bool edge = (x == 1 || x == 5) ? y >= 1 && y <= 4 : (y == 1 || y == 4) && x >= 1 && x <= 5;
+            bool fill = x >= 2 && x <= 4 && y >= 2 && y <= 3;
+            EXPECT_EQ(At(img, x, y), edge ? RGB(255, 0, 0) : fill ? RGB(0, 128, 0) : kGrey) << x << "," << y;
+        }
+    // Selecting back returns what was selected, and frees the objects for deletion.
+    EXPECT_FALSE(DeleteObject(pen));  // still selected
+    EXPECT_EQ(SelectObject(dc, oldPen), pen);
+    EXPECT_EQ(SelectObject(dc, oldBrush), brush);
+    EXPECT_TRUE(DeleteObject(pen));
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_FALSE(DeleteObject(pen));  // already gone
+    EXPECT_EQ(SelectObject(dc, pen), nullptr);
+    pxtest::DeleteSurfaceDC(dc);
+}
+
+TEST(Gdi, StockBrushesHaveTheirColours) {
+    struct Case {
+        INT stock;
+        COLORREF color;
+    } cases[] = {{WHITE_BRUSH, RGB(255, 255, 255)}, {LTGRAY_BRUSH, RGB(192, 192, 192)}, {GRAY_BRUSH, RGB(128, 128, 128)},
+                 {DKGRAY_BRUSH, RGB(64, 64, 64)},   {BLACK_BRUSH, RGB(0, 0, 0)}};
+    for (const Case& c : cases) {
+        HDC dc = pxtest::CreateSurfaceDC(8, 8, RGB(1, 2, 3));
+        SelectObject(dc, GetStockObject(NULL_PEN));
+        SelectObject(dc, GetStockObject(c.stock));
+        Rectangle(dc, 0, 0, 9, 9);
+        EXPECT_EQ(At(pxtest::SurfaceImage(dc), 4, 4), c.color) << c.stock;
+        pxtest::DeleteSurfaceDC(dc);
+    }
+    EXPECT_NE(GetStockObject(SYSTEM_FONT), nullptr);
+    EXPECT_EQ(GetStockObject(99), nullptr);
+    EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_PEN)));  // ignored, still usable
+    EXPECT_NE(GetStockObject(WHITE_PEN), nullptr);
+}
+
+TEST(Gdi, ThousandCyclesLeaveNoObjectBehind) {
+    HDC dc = pxtest::CreateSurfaceDC(16, 16);
+    const int before = pxtest::LiveGdiObjects();
+    for (int i = 0; i < 1000; i++) {
+        LOGBRUSH lb{BS_SOLID, RGB(i & 255, 0, 0), 0};
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(0, 0, i & 255));
+        HBRUSH brush = CreateBrushIndirect(&lb);
+        HFONT font = Mincho(10);
+        HGDIOBJ p = SelectObject(dc, pen), b = SelectObject(dc, brush), f = SelectObject(dc, font);
+        Rectangle(dc, 1, 1, 5, 5);
+        SelectObject(dc, p);
+        SelectObject(dc, b);
+        SelectObject(dc, f);
+        DeleteObject(pen);
+        DeleteObject(brush);
+        DeleteObject(font);
+    }
+    EXPECT_EQ(pxtest::LiveGdiObjects(), before);
+    HPEN leak = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_EQ(pxtest::LiveGdiObjects(), before + 1);
+    DeleteObject(leak);
+    pxtest::DeleteSurfaceDC(dc);
+}
+
+TEST(Text, StartsBlackOnOpaqueWhiteAndFollowsColourAndMode) {
+    HDC dc = pxtest::CreateSurfaceDC(60, 24, kGrey);
+    HFONT old = static_cast<HFONT>(SelectObject(dc, Mincho(15)));
+    TextOut(dc, 2, 3, "Yen", 3);
+    QImage img = pxtest::SurfaceImage(dc);
+    QRect box = Inked(img, kGrey);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_EQ(box.top(), 3);  // the opaque cell starts at y
+    EXPECT_EQ(box.left(), 2);
+    EXPECT_EQ(box.height(), 15);
+    bool black = false;
+    for (int y = box.top(); y <= box.bottom(); y++)
+        for (int x = box.left(); x <= box.right(); x++) {
+            COLORREF c = At(img, x, y);
+            ASSERT_TRUE(c == RGB(255, 255, 255) || c == RGB(0, 0, 0)) << x << "," << y;
+            black |= c == RGB(0, 0, 0);
+        }
+    EXPECT_TRUE(black);
+
+    pxtest::TextCalls().clear();
+    HDC dc2 = pxtest::CreateSurfaceDC(60, 24, kGrey);
+    SelectObject(dc2, Mincho(15));
+    EXPECT_EQ(SetBkMode(dc2, TRANSPARENT), OPAQUE);
+    EXPECT_EQ(SetTextColor(dc2, RGB(255, 0, 0)), RGB(0, 0, 0));
+    TextOut(dc2, 2, 3, "Yen!", 3);
+    img = pxtest::SurfaceImage(dc2);
+    box = Inked(img, kGrey);
+    ASSERT_FALSE(box.isEmpty());
+    for (int y = box.top(); y <= box.bottom(); y++)
+        for (int x = box.left(); x <= box.right(); x++)
+            ASSERT_TRUE(At(img, x, y) == kGrey || At(img, x, y) == RGB(255, 0, 0));
+    ASSERT_EQ(pxtest::TextCalls().size(), 1u);
+    EXPECT_EQ(pxtest::TextCalls()[0].text, "Yen");
+    EXPECT_EQ(pxtest::TextCalls()[0].color, RGB(255, 0, 0));
+    EXPECT_EQ(pxtest::TextCalls()[0].fontHeight, 15);
+    EXPECT_FALSE(pxtest::TextCalls()[0].drawText);
+
+    DeleteObject(SelectObject(dc, old));
+    DeleteObject(SelectObject(dc2, GetStockObject(SYSTEM_FONT)));
+    pxtest::DeleteSurfaceDC(dc);
+    pxtest::DeleteSurfaceDC(dc2);
+}
+
+// A right-aligned value ends at the rectangle's right edge; one too wide
+// loses its leading digits, and nothing shows outside unless DT_NOCLIP.
+TEST(Text, DrawTextAlignsRightAndClips) {
+    auto draw = [](const char* text, UINT format) {
+        HDC dc = pxtest::CreateSurfaceDC(60, 20, kGrey);
+        HGDIOBJ old = SelectObject(dc, Mincho(10));
+        SetBkMode(dc, TRANSPARENT);
+        RECT r{11, 5, 36, 15};
+        DrawText(dc, text, -1, &r, format);
+        QImage img = pxtest::SurfaceImage(dc);
+        DeleteObject(SelectObject(dc, old));
+        pxtest::DeleteSurfaceDC(dc);
+        return img;
+    };
+    QImage shortText = draw("750", DT_RIGHT);
+    QRect box = Inked(shortText, kGrey);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_LE(box.right(), 35);
+    EXPECT_GE(box.right(), 32);
+    EXPECT_GE(box.top(), 5);
+
+    QImage wide = draw("123456789012", DT_RIGHT);
+    box = Inked(wide, kGrey);
+    EXPECT_GE(box.left(), 11);
+    EXPECT_LE(box.right(), 35);
+    EXPECT_GE(box.top(), 5);
+    EXPECT_LE(box.bottom(), 14);
+    // Its right part is the same picture as the last digits alone.
+    QImage tail = draw("9012", DT_RIGHT);
+    QRect tailBox = Inked(tail, kGrey);
+    EXPECT_EQ(wide.copy(tailBox), tail.copy(tailBox));
+
+    QImage unclipped = draw("123456789012", DT_RIGHT | DT_NOCLIP);
+    EXPECT_LT(Inked(unclipped, kGrey).left(), 9);
+}
+
+TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
+    HFONT font = Mincho(15);
+    const px::gdi::Font& f = px::gdi::FontOf(font);
+    EXPECT_EQ(QFontInfo(f.qfont).family(), "IPAMincho");
+    EXPECT_EQ(f.cell, 15);
+
+    HDC dc = pxtest::CreateSurfaceDC(100, 40, kGrey);
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 10, 12, "\x8d\xa1\x93\xfa\x82\xcc", 6);  // 今日の in CP932
+    QRect box = Inked(pxtest::SurfaceImage(dc), kGrey);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_GE(box.top(), 12);
+    EXPECT_LE(box.bottom(), 12 + 14);
+    EXPECT_GE(box.left(), 10);
+    EXPECT_GE(box.width(), 30);  // three full-width glyphs
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(font);
+    pxtest::DeleteSurfaceDC(dc);
+
+    // An unknown face with the Japanese character set still gets kana.
+    for (const char* face : {"NoSuchFace", "", "Courier"}) {
+        QString family = px::gdi::MatchFamily(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false);
+        EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(QChar(0x3042))) << face << " -> "
+                                                                                     << family.toStdString();
+    }
+}
