@@ -1,0 +1,18 @@
+// reader.h - the record scanner behind GetCharge.  It holds no Japanese
+// text, so the fuzzer (built with clang, without -fexec-charset) can take it.
+#pragma once
+
+#include <cstdio>
+
+#include "win16.h"
+
+// Reads fp to its end as a text-mode file and adds every record to
+// lTCharge, lTMCharge, lLMCharge, lDayCharge and lMaxCharge, matching
+// against szTMonth, szLMonth, szToday and szDate as they stand.  The keys
+// are those GetMonthStr and GetDateStr build (at least 5 and 8 characters).
+void ReadCharges(FILE* fp, LPCSTR szTMonth, LPCSTR szLMonth);
+
+// How many bytes each read asks for, at most READ_BLOCK_MAX.  Tests make it
+// small so that lines straddle the reads.
+constexpr DWORD READ_BLOCK_MAX = 256 * 1024;
+extern DWORD dwReadBlock;

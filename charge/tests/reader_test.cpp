@@ -1,0 +1,330 @@
+// The charge record reader: text-mode rules, totals, the open failure
+// message, and the fast reader against the plain one.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "charge.h"
+#include "pxtest.h"
+#include "reader.h"
+#include "refreader.h"
+#include "today.h"
+
+namespace {
+
+const HWND hOwner = reinterpret_cast<HWND>(7);
+
+// A record as the logger writes it: key, 23 columns, then the amount field.
+std::string Rec(const std::string& key, const std::string& amount, const std::string& end = "\r\n") {
+    return key + std::string(23, ' ') + amount + end;
+}
+
+class ChargeFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/px_charge_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        path = dir + "/zov.log";
+        snprintf(szZovLogPath, sizeof szZovLogPath, "%s", path.c_str());
+        pxtest::MessageBoxCalls().clear();
+    }
+    void TearDown() override {
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+    void Read(const std::string& contents) {
+        FILE* fp = fopen(path.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fwrite(contents.data(), 1, contents.size(), fp);
+        fclose(fp);
+        GetCharge(hOwner);
+    }
+    std::string dir, path;
+};
+
+// Today 31 January 1996: this month 96/01, last month 95/12, the window
+// 96/01/02 ... 96/01/31.
+TEST_F(ChargeFile, TextModeRules) {
+    const std::string today = "96/01/31", pad(23, ' ');
+    struct {
+        const char* name;
+        std::string contents;
+        LONG lToday, lLastMonth;
+    } const cases[] = {
+        {"CR LF record", Rec(today, "     120"), 120, 0},
+        {"LF only", Rec(today, "     120", "\n"), 120, 0},
+        {"last line without LF", Rec(today, "     120", ""), 120, 0},
+        {"CR inside the key", "96/0\r1/31" + pad + "     120\r\n", 120, 0},
+        {"CRs in the skipped columns", today + "\r\r" + pad + "\r     120\r\n", 120, 0},
+        {"CR inside the amount", today + pad + "   1\r20\r\n", 120, 0},
+        {"lone CR ends no line", Rec(today, "     120", "\r") + Rec(today, "       5"), 120, 0},
+        {"Ctrl-Z ends the file", Rec(today, "     120") + "\x1A" + Rec(today, "       5"), 120, 0},
+        {"Ctrl-Z inside the amount", today + pad + "  12\x1A" + "34\r\n", 12, 0},
+        {"NUL before the amount", today + std::string(10, ' ') + '\0' + std::string(12, ' ') + "     120\r\n", 0, 0},
+        {"NUL inside the amount", today + pad + std::string("   12\0" "9\r\n", 9), 12, 0},
+        {"NUL hides only its piece", std::string("\0\r\n", 3) + Rec(today, "     120"), 120, 0},
+        {"rest of a 255-character piece is a line", std::string(255, 'x') + Rec(today, "     120"), 120, 0},
+        {"CRs do not count toward 255", std::string(250, 'x') + std::string(9, '\r') + "xxxxx" + Rec(today, "     120"), 120, 0},
+        {"254 characters and a key split by the piece end", std::string(254, 'x') + Rec(today, "     120"), 0, 0},
+        {"key at column 256", std::string(256, 'x') + Rec(today, "     120"), 0, 0},
+        {"tab and minus", Rec(today, "\t-120"), -120, 0},
+        {"plus", Rec(today, "      +7"), 7, 0},
+        {"vertical tab and form feed", Rec(today, "\v\f    3"), 3, 0},
+        {"sign then space", Rec(today, "    - 5"), 0, 0},
+        {"digits then letters", Rec(today, "   12ab3"), 12, 0},
+        {"nine digits: eight are read", Rec(today, "123456789"), 12345678, 0},
+        {"amount past column 38", Rec(today, "        120"), 0, 0},
+        {"short key", "96/01/3\r\n", 0, 0},
+        {"key only", today + "\r\n", 0, 0},
+        {"last month", Rec("95/12/31", "      40"), 0, 40},
+        {"Shift-JIS in the skipped columns", today + "料金" + std::string(19, ' ') + "     120\r\n", 120, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetToday(1996, 1, 31);
+        Read(c.contents);
+        EXPECT_EQ(lTCharge, c.lToday);
+        EXPECT_EQ(lTMCharge, c.lToday);
+        EXPECT_EQ(lDayCharge[29], c.lToday);
+        EXPECT_EQ(lLMCharge, c.lLastMonth);
+        EXPECT_EQ(lMaxCharge, c.lToday > 0 ? c.lToday : 0);
+    }
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+}
+
+TEST_F(ChargeFile, EmptyFileGivesZeroTotals) {
+    SetToday(1996, 1, 31);
+    Read(Rec("96/01/31", "     120"));
+    Read("");
+    EXPECT_EQ(lTCharge | lTMCharge | lLMCharge | lGoukei | lMaxCharge | lAverage, 0);
+    for (LONG l : lDayCharge) EXPECT_EQ(l, 0);
+    EXPECT_STREQ(szToday, "96/01/31");
+}
+
+TEST_F(ChargeFile, MonthsAndWindow) {
+    SetToday(1997, 1, 31);  // last month but older than the window
+    Read(Rec("96/12/01", "      90"));
+    EXPECT_EQ(lLMCharge, 90);
+    EXPECT_EQ(lTMCharge | lGoukei | lMaxCharge, 0);
+
+    SetToday(1997, 3, 1);  // the month before last, inside the window
+    Read(Rec("97/01/31", "      90") + Rec("97/02/28", "       1"));
+    EXPECT_EQ(lDayCharge[0], 90);
+    EXPECT_EQ(lDayCharge[28], 1);
+    EXPECT_EQ(lLMCharge, 1);
+    EXPECT_EQ(lTMCharge, 0);
+    EXPECT_EQ(lGoukei, 91);
+    EXPECT_STREQ(szToday, "97/03/01");
+}
+
+TEST_F(ChargeFile, DaySumsRunningMaximumAndAverage) {
+    SetToday(1996, 1, 31);
+    Read(Rec("96/01/10", "     100") + Rec("96/01/10", "     -60") + Rec("96/01/10", "      30") +
+         Rec("96/01/11", "     -50") + Rec("96/01/31", "      20"));
+    EXPECT_EQ(lDayCharge[8], 70);
+    EXPECT_EQ(lDayCharge[9], -50);
+    EXPECT_EQ(lMaxCharge, 100);  // the running sum of 96/01/10 reached 100
+    EXPECT_EQ(lGoukei, 40);
+    EXPECT_EQ(lAverage, 1);
+
+    struct {
+        const char* amount;
+        LONG lAverage;
+    } const averages[] = {{"     100", 3}, {"    -100", -3}, {"      29", 0}, {"     -29", 0}, {"     -60", -2}};
+    for (const auto& a : averages) {
+        Read(Rec("96/01/15", a.amount));
+        EXPECT_EQ(lAverage, a.lAverage) << a.amount;
+    }
+    Read(Rec("96/01/15", "    -100"));
+    EXPECT_EQ(lMaxCharge, 0);  // never below 0
+}
+
+TEST_F(ChargeFile, SumsWrapLike32BitRegisters) {
+    SetToday(1996, 1, 31);
+    std::string contents;
+    for (int i = 0; i < 22; i++) contents += Rec("96/01/31", "99999999");
+    Read(contents);
+    const LONG lWrapped = LONG(DWORD(22u * 99999999u));  // 2199999978 wraps below 0
+    EXPECT_LT(lWrapped, 0);
+    EXPECT_EQ(lTCharge, lWrapped);
+    EXPECT_EQ(lTMCharge, lWrapped);
+    EXPECT_EQ(lDayCharge[29], lWrapped);
+    EXPECT_EQ(lGoukei, lWrapped);
+    EXPECT_EQ(lAverage, lWrapped / 30);
+    EXPECT_EQ(lMaxCharge, LONG(21 * 99999999));  // the largest running sum before the wrap
+}
+
+TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
+    for (bool fDirectory : {false, true}) {
+        SCOPED_TRACE(fDirectory ? "directory" : "missing file");
+        SetToday(1996, 1, 31);
+        Read(Rec("96/01/31", "     120"));
+        ASSERT_EQ(lTCharge, 120);
+        unlink(path.c_str());
+        if (fDirectory) {
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        }
+        SetToday(1996, 4, 30);
+        pxtest::MessageBoxCalls().clear();
+        GetCharge(hOwner);
+        if (fDirectory) rmdir(path.c_str());
+
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+        const auto& call = pxtest::MessageBoxCalls()[0];
+        EXPECT_EQ(call.owner, hOwner);
+        EXPECT_EQ(call.text, "料金記録ファイルが開けません");
+        EXPECT_EQ(call.text, "\x97\xbf\x8b\xe0\x8b\x4c\x98\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a"
+                             "\x82\xaf\x82\xdc\x82\xb9\x82\xf1");  // Shift-JIS
+        EXPECT_EQ(call.caption, "Paxmora");
+        EXPECT_EQ(call.style, MB_OK | MB_ICONEXCLAMATION);
+        EXPECT_EQ(lTCharge | lTMCharge | lLMCharge | lGoukei | lMaxCharge | lAverage | lDayCharge[29], 0);
+        EXPECT_STREQ(szToday, "96/04/30");  // the keys are rebuilt all the same
+        EXPECT_STREQ(szDate[0], "96/04/01");
+    }
+}
+
+// ---- the fast reader against the plain one ----------------------------------------
+
+struct Keys {
+    char szTMonth[10], szLMonth[10];
+};
+
+Keys KeysFor(int y, int m, int d) {
+    SetToday(y, m, d);
+    GetDateStr(szDate);
+    Keys k;
+    GetMonthStr(k.szTMonth, 0);
+    GetMonthStr(k.szLMonth, 1);
+    lstrcpy(szToday, szDate[29]);
+    return k;
+}
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : rng(seed) {}
+
+    int Below(int n) { return int(rng() % unsigned(n)); }
+    bool OneIn(int n) { return Below(n) == 0; }
+
+    // A byte that the reader treats specially now and then.
+    std::string Odd() {
+        static const char* const odd[] = {"\r", "\t", " ", "-", "+", "\v", "", "\x82\xa0", "\x97\xbf", "\xff",
+                                          "0", "9", "/", "\n"};
+        int i = Below(int(std::size(odd)));
+        return *odd[i] ? std::string(odd[i]) : std::string(1, '\0');
+    }
+
+    std::string Sprinkle(std::string s) {
+        int n = OneIn(3) ? Below(4) : 0;
+        for (int i = 0; i < n; i++) s.insert(size_t(Below(int(s.size()) + 1)), Odd());
+        if (OneIn(40)) s.insert(size_t(Below(int(s.size()) + 1)), "\x1A");
+        return s;
+    }
+
+    std::string Key() {
+        std::string key;
+        switch (Below(6)) {
+            case 0: case 1: case 2: key = szDate[Below(30)]; break;
+            case 3: key = std::string(Below(2) ? keys->szTMonth : keys->szLMonth) + "/" + Digits(2); break;
+            case 4: key = szDate[Below(30)]; key[size_t(Below(8))] = char("0123456789/x"[Below(12)]); break;
+            default: key = Digits(2) + "/" + Digits(2) + "/" + Digits(2); break;
+        }
+        if (OneIn(8)) key.resize(size_t(Below(9)));
+        return key;
+    }
+
+    std::string Amount() {
+        static const char* const forms[] = {"%8d", "%-8d", "%+8d", "%d", "\t%d", "%08d", " %d  x", "%d%d"};
+        char sz[64];
+        int v = OneIn(5) ? -Below(100000000) : Below(OneIn(3) ? 100000000 : 5000);
+        snprintf(sz, sizeof sz, forms[Below(int(std::size(forms)))], v, v);
+        return sz;
+    }
+
+    std::string Line() {
+        std::string line;
+        if (OneIn(6)) {
+            // around the 255-character piece end: junk, then a record
+            line = std::string(size_t(250 + Below(12) - (OneIn(2) ? 0 : 8)), 'x');
+        }
+        line += Key() + std::string(size_t(20 + Below(7)), OneIn(4) ? '\t' : ' ') + Amount();
+        if (OneIn(5)) line += std::string(size_t(Below(260)), 'y');
+        static const char* const ends[] = {"\r\n", "\r\n", "\r\n", "\n", "\r", "", "\r\r\n"};
+        return Sprinkle(line) + ends[Below(int(std::size(ends)))];
+    }
+
+    std::string File(int nLines) {
+        std::string s;
+        for (int i = 0; i < nLines; i++) s += Line();
+        return s;
+    }
+
+    // Bytes from a small alphabet where every rule meets every other.
+    std::string Chaos(int n) {
+        static const char alphabet[] = "96/0130\r\n\r\n \t-+\x1A\xff";
+        std::string s;
+        for (int i = 0; i < n; i++) s += OneIn(30) ? '\0' : alphabet[Below(int(sizeof alphabet - 1))];
+        return s;
+    }
+
+    const Keys* keys = nullptr;
+
+private:
+    std::string Digits(int n) {
+        std::string s;
+        for (int i = 0; i < n; i++) s += char('0' + Below(10));
+        return s;
+    }
+    std::mt19937 rng;
+};
+
+struct Date {
+    int y, m, d;
+};
+const Date dates[] = {{1996, 1, 31}, {1997, 3, 1}, {1996, 1, 5}, {2000, 1, 15}, {1996, 4, 30}, {1996, 3, 1}};
+
+void ExpectSameTotals(const std::string& data, const Keys& k, DWORD dwBlock, int* pnCounted) {
+    dwReadBlock = dwBlock;
+    RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth);
+    dwReadBlock = READ_BLOCK_MAX;
+    RecordTotals ref = RefReadCharges(data, k.szTMonth, k.szLMonth, szToday, szDate);
+    ASSERT_EQ(fast, ref) << "block " << dwBlock << "\nfast " << Describe(fast) << "\nref  " << Describe(ref);
+    if (ref.lTMCharge != 0 || ref.lLMCharge != 0 || ref.lMaxCharge != 0) ++*pnCounted;
+}
+
+TEST(FastReader, MatchesThePlainReader) {
+    const DWORD blocks[] = {1, 2, 3, 5, 8, 13, 64, 255, 256, 257, 1000, READ_BLOCK_MAX};
+    Generator gen(20240601);
+    int nCases = 0, nCounted = 0;
+    for (const Date& date : dates) {
+        Keys k = KeysFor(date.y, date.m, date.d);
+        gen.keys = &k;
+        for (int n = 0; n < 1500; n++, nCases++) {
+            std::string data = n % 4 == 3 ? gen.Chaos(gen.Below(600)) : gen.File(gen.Below(12));
+            ExpectSameTotals(data, k, blocks[n % std::size(blocks)], &nCounted);
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(nCounted, nCases / 3);  // the inputs do reach the totals
+}
+
+// Inputs larger than the read block, with the block at its full size.
+TEST(FastReader, MatchesThePlainReaderAcrossFullBlocks) {
+    Generator gen(7);
+    Keys k = KeysFor(1996, 1, 31);
+    gen.keys = &k;
+    std::string data;
+    while (data.size() < 3 * READ_BLOCK_MAX) data += gen.Line();
+    int nCounted = 0;
+    for (DWORD dwBlock : {READ_BLOCK_MAX, DWORD(4096), DWORD(65537)}) ExpectSameTotals(data, k, dwBlock, &nCounted);
+    EXPECT_EQ(nCounted, 3);
+}
+
+}  // namespace

@@ -1,0 +1,113 @@
+// The report PAXMORA.LOG, byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "charge.h"
+#include "pxtest.h"
+#include "today.h"
+
+namespace {
+
+class Report : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/px_report_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        pxtest::MessageBoxCalls().clear();
+    }
+    void TearDown() override {
+        unlink("PAXMORA.LOG");
+        rmdir("PAXMORA.LOG");
+        ASSERT_EQ(chdir(oldDir), 0);
+        rmdir(dir.c_str());
+    }
+    static std::string Written() {
+        std::ifstream in("PAXMORA.LOG", std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::string dir;
+    char oldDir[4096];
+};
+
+std::string Right8(LONG l) {
+    std::string s = std::to_string(l);
+    return std::string(s.size() < 8 ? 8 - s.size() : 0, ' ') + s;
+}
+
+// What the report must hold for the totals and keys as they stand.
+std::string Expected() {
+    std::string s = "[Paxmora 計算結果詳細]\r\n\r\n";
+    s += "1日平均        : " + Right8(lAverage) + " 円\r\n";
+    s += "今日の合計     : " + Right8(lTCharge) + " 円\r\n";
+    s += "先月の合計     : " + Right8(lLMCharge) + " 円\r\n";
+    s += "今月の合計     : " + Right8(lTMCharge) + " 円\r\n";
+    s += "過去30日の合計 : " + Right8(lGoukei) + " 円\r\n\r\n";
+    for (int i = 0; i < 30; i++)
+        s += std::string(i < 10 ? " " : "") + std::to_string(i) + " : " + szDate[i] + " " + Right8(lDayCharge[i]) +
+             " 円\r\n";
+    return s;
+}
+
+TEST_F(Report, Bytes) {
+    SetToday(1996, 1, 31);
+    GetDateStr(szDate);
+    lAverage = 120;
+    lTCharge = 0;
+    lLMCharge = -5;
+    lTMCharge = 99999999;
+    lGoukei = INT_MIN;
+    for (int i = 0; i < 30; i++) lDayCharge[i] = i * 7;
+    lDayCharge[3] = 450;
+    lDayCharge[29] = 0;
+    PutLog();
+    const std::string report = Written();
+    EXPECT_EQ(report, Expected());
+
+    // The encoding and the layout, spelled out.
+    EXPECT_EQ(report.substr(0, 22), "\x5b\x50\x61\x78\x6d\x6f\x72\x61\x20\x8c\x76\x8e\x5a\x8c\x8b\x89\xca\x8f\xda\x8d\xd7\x5d");
+    EXPECT_NE(report.find("\x31\x93\xfa\x95\xbd\x8b\xcf        :      120 \x89\x7e\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\n 3 : 96/01/05      450 \x89\x7e\r\n"), std::string::npos);
+    EXPECT_NE(report.find("\r\n29 : 96/01/31        0 \x89\x7e\r\n"), std::string::npos);
+    EXPECT_NE(report.find(":       -5 \x89\x7e\r\n"), std::string::npos);
+    EXPECT_NE(report.find(": -2147483648 \x89\x7e\r\n"), std::string::npos);
+    EXPECT_EQ(report.find("\n\n"), std::string::npos);  // every line ends CR LF
+    EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+}
+
+TEST_F(Report, ReplacesAnOldReport) {
+    {
+        std::ofstream old("PAXMORA.LOG", std::ios::binary);
+        old << std::string(5000, 'z');
+    }
+    SetToday(1996, 4, 30);
+    szZovLogPath[0] = '\0';  // no record file: the message, then a report of zeros
+    GetCharge(nullptr);
+    ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+    PutLog();
+    PutLog();
+    EXPECT_EQ(Written(), Expected());
+    EXPECT_NE(Written().find("\r\n 0 : 96/04/01        0 \x89\x7e\r\n"), std::string::npos);
+}
+
+TEST_F(Report, SilentWhenItCannotBeCreated) {
+    ASSERT_EQ(mkdir("PAXMORA.LOG", 0700), 0);
+    PutLog();
+    struct stat st;
+    ASSERT_EQ(stat("PAXMORA.LOG", &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+}
+
+}  // namespace
