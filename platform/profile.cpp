@@ -104,8 +104,8 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     if (fd < 0) return false;
     if (exists) {
         // The new file keeps the old one's owner and permissions.
-        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
-        }
+        // The new file keeps the old one's owner (when allowed) and permissions.
+        [[maybe_unused]] int owned = fchown(fd, st.st_uid, st.st_gid);
         fchmod(fd, st.st_mode & 07777);
     }
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
@@ -211,13 +211,15 @@ bool Storable(std::string_view text, std::string_view also) {
 INT GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
                             INT nSize, LPCSTR lpFileName) {
     if (lpReturnedString == nullptr || nSize <= 0) return 0;
-    const char* fallback = lpDefault ? lpDefault : "";
+    // A NULL default is empty; a default's trailing blanks are dropped.
+    std::string_view fallback = lpDefault ? lpDefault : "";
+    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t')) fallback.remove_suffix(1);
     if (lpFileName == nullptr || *lpFileName == '\0') return CopyOut(fallback, lpReturnedString, nSize);
     px::ini::File file = ReadView(lpFileName);
     if (lpAppName == nullptr) return CopyList(file.Sections(), lpReturnedString, nSize);
     if (lpKeyName == nullptr) return CopyList(file.Keys(lpAppName), lpReturnedString, nSize);
     auto value = file.Value(lpAppName, lpKeyName);
-    return CopyOut(value ? *value : std::string_view(fallback), lpReturnedString, nSize);
+    return CopyOut(value ? *value : fallback, lpReturnedString, nSize);
 }
 
 UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
@@ -244,8 +246,10 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
     if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
     Cache& cache = TheCache();
-    if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr)
-        return cache.path == lpFileName ? Flush(cache) : TRUE;
+    if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr) {
+        bool ok = Flush(cache);  // whichever file is cached: it is due anyway
+        return cache.path == lpFileName ? ok : TRUE;
+    }
     if (lpAppName == nullptr) return FALSE;
     std::string_view section = px::ini::Trim(lpAppName);
     if (section.empty() || !Storable(section, "]")) return FALSE;

@@ -102,6 +102,7 @@ TEST_F(Profile, ReadsAsWindowsDoes) {
         {"Window", "Empty", "dflt", 64, ""},                  // present but empty is not the default
         {"Window", "Nothing", "dflt", 64, "dflt"},            // defaults
         {"Window", "Nothing", nullptr, 64, ""},
+        {"Window", "Nothing", "dflt  \t ", 64, "dflt"},       // a default's trailing blanks go
         {"Nowhere", "X", "dflt", 64, "dflt"},
         {"Window", "dup", "dflt", 64, "first"},               // first duplicate wins
         {"Window", "Other", "dflt", 64, "dflt"},              // duplicate section: first wins
@@ -205,6 +206,17 @@ TEST_F(Profile, WritesAreCachedUntilFlushedAndReplaceTheFileOnce) {
     GetPrivateProfileString("W", "A", "", buf, sizeof buf, (dir / "OTHER.INI").c_str());
     EXPECT_EQ(pxtest::ProfileReplaceCount(), replaced + 2);
     EXPECT_NE(Disk().find("A=1\r\n"), std::string::npos);
+}
+
+TEST_F(Profile, CachedWritesReachTheDiskAtExit) {
+    Put("[W]\nA=0\n");
+    EXPECT_EXIT(
+        {
+            WritePrivateProfileString("W", "A", "1", ini.c_str());
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(Disk(), "[W]\nA=1\n");
 }
 
 TEST_F(Profile, FailedReplacementKeepsTheOldFile) {
