@@ -44,7 +44,8 @@ std::string DayKey(int daysBack) {
     t.tm_isdst = -1;
     mktime(&t);
     char key[16];
-    std::snprintf(key, sizeof key, "%02d/%02d/%02d", t.tm_year % 100, t.tm_mon + 1, t.tm_mday);
+    std::snprintf(key, sizeof key, "%02u/%02u/%02u", unsigned(t.tm_year) % 100u,
+                  unsigned(t.tm_mon + 1) % 100u, unsigned(t.tm_mday) % 100u);
     return key;
 }
 

@@ -4,17 +4,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QAction>
-#include <QTimer>
-#include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <functional>
+#include <optional>
 
 #include "PAXMORA.h"
 #include "app_fixture.h"
+#include "app_runner.h"
 #include "charge/charge.h"
-#include "internal.h"
 #include "pxtest.h"
 #include "settings/settings.h"
 
@@ -22,32 +20,7 @@ using namespace apptest;
 
 namespace {
 
-HINSTANCE const kInstance = reinterpret_cast<HINSTANCE>(1);
-bool g_classRegistered = false;
-
-// Runs WINMAIN with `cmdLine`; once the message loop runs, `script` gets the
-// main window, and the window is then closed as the system menu closes it.
-INT RunProgram(const char* cmdLine, const std::function<void(HWND)>& script) {
-    nWmCreate = 1;
-    nSizeChange = 1;
-    nTitleBarDate = 1;
-    rc = RECT{};
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        HWND hWnd = pxtest::Windows().back();
-        pxtest::ProcessEvents();
-        script(hWnd);
-        SendMessage(hWnd, WM_CLOSE, 0, 0);
-    });
-    timer.start(0);
-    char szLine[64];
-    std::snprintf(szLine, sizeof szLine, "%s", cmdLine);
-    // After the first run the class exists, as for a second copy.
-    INT nExit = WINMAIN(kInstance, g_classRegistered ? kInstance : nullptr, szLine, SW_SHOWNORMAL);
-    g_classRegistered = true;
-    return nExit;
-}
+HINSTANCE const kInstance = TestInstance();
 
 std::string IniPath() {
     SetIniPath(kInstance);
@@ -70,15 +43,6 @@ void ClearRecords() {
 void WriteSettings(const std::string& records, int titleBarDate = 1) {
     WriteText(IniPath(), "[Window]\r\nX=40\r\nY=30\r\nTitleBarDate=" + std::to_string(titleBarDate) +
                              "\r\n[Path]\r\nZovLogPath=" + records + "\r\n");
-}
-
-QString Title(HWND hWnd) { return px::WidgetOf(hWnd)->windowTitle(); }
-
-bool TitleDateChecked(HWND hWnd) {
-    for (QAction* a : px::WidgetOf(hWnd)->findChildren<QAction*>())
-        if (a->text().startsWith(QString::fromUtf16(u"タイトル日付表示"))) return a->isChecked();
-    ADD_FAILURE() << "no title date item in the menu";
-    return false;
 }
 
 // Whether a paint happened: DrawGraph always draws its texts.
@@ -105,11 +69,11 @@ protected:
 TEST_F(App, FirstStartOffersTheFileDialogThenShowsAnEmptyGraphAndSavesEveryKey) {
     SetToday(2026, 12, 5);
     HWND hMain = nullptr;
-    QString title;
+    std::string title;
     bool checked = false;
     INT nExit = RunProgram("", [&](HWND hWnd) {
         hMain = hWnd;
-        title = Title(hWnd);
+        title = TitleUtf8(hWnd);
         checked = TitleDateChecked(hWnd);
         RECT client;
         GetClientRect(hWnd, &client);
@@ -135,7 +99,7 @@ TEST_F(App, FirstStartOffersTheFileDialogThenShowsAnEmptyGraphAndSavesEveryKey) 
     EXPECT_EQ(lMaxCharge, 0);
     EXPECT_EQ(lGoukei, 0);
 
-    EXPECT_EQ(title, QString::fromUtf16(u"Paxmora - 12/05"));
+    EXPECT_EQ(title, "Paxmora - 12/05");
     EXPECT_TRUE(checked);
 
     EXPECT_EQ(IniKeys(IniPath()), kAllKeys);
@@ -181,16 +145,16 @@ TEST_F(App, EveryMenuCommand) {
 
     INT nExit = RunProgram("", [&](HWND hWnd) {
         EXPECT_EQ(lMaxCharge, 1000);
-        EXPECT_EQ(Title(hWnd), QString::fromUtf16(u"Paxmora - 12/05"));
+        EXPECT_EQ(TitleUtf8(hWnd), "Paxmora - 12/05");
 
         // 401: off shows exactly "Paxmora", on shows the new day again.
         SendMessage(hWnd, WM_COMMAND, IDM_TITLEDATE, 0);
-        EXPECT_EQ(Title(hWnd), QString::fromUtf16(u"Paxmora"));
+        EXPECT_EQ(TitleUtf8(hWnd), "Paxmora");
         EXPECT_STREQ(szWindowTitle, "Paxmora");
         EXPECT_FALSE(TitleDateChecked(hWnd));
         SetToday(2027, 1, 31);
         SendMessage(hWnd, WM_COMMAND, IDM_TITLEDATE, 0);
-        EXPECT_EQ(Title(hWnd), QString::fromUtf16(u"Paxmora - 1/31"));
+        EXPECT_EQ(TitleUtf8(hWnd), "Paxmora - 1/31");
         EXPECT_TRUE(TitleDateChecked(hWnd));
         SetToday(2026, 12, 5);
 
@@ -223,9 +187,8 @@ TEST_F(App, EveryMenuCommand) {
             EXPECT_TRUE(Repainted());
         }
         // Today's bar (index 29, x 238..242, top 15) is now red.
-        QImage shown = pxtest::WindowImage(hWnd);
-        EXPECT_EQ(shown.pixel(240, 114) & 0xFFFFFF, 0xFF0000u);
-        EXPECT_EQ(shown.pixel(240, 15) & 0xFFFFFF, 0xFF0000u);
+        EXPECT_EQ(PixelAt(hWnd, 240, 114), 0xFF0000u);
+        EXPECT_EQ(PixelAt(hWnd, 240, 15), 0xFF0000u);
 
         // 101: Escape and Close leave the About box open; Enter closes it
         // with 1, and the window is repainted before the command returns.
@@ -302,7 +265,7 @@ TEST_F(App, TitleWithoutDateWhenSwitchedOff) {
     WriteRecords(records, {});
     WriteSettings(records, 0);
     INT nExit = RunProgram("", [&](HWND hWnd) {
-        EXPECT_EQ(Title(hWnd), QString::fromUtf16(u"Paxmora"));
+        EXPECT_EQ(TitleUtf8(hWnd), "Paxmora");
         EXPECT_FALSE(TitleDateChecked(hWnd));
     });
     EXPECT_EQ(nExit, 0);
