@@ -2,6 +2,7 @@
 // process, looked at with xdotool and xshot, closed as a window manager
 // closes windows.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "app_fixture.h"
 
@@ -276,6 +278,89 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
     auto ini = ReadIni(p.Ini());
     EXPECT_EQ(ini["Window/X"], "123");
     EXPECT_EQ(ini["Window/Y"], "145");
+}
+
+// An Xvfb of our own with openbox on it, for what only a window manager
+// does (minimizing, framing).  It is gated on the shared Xvfb like the rest.
+struct ManagedDisplay {
+    std::string name;
+    pid_t xvfb = -1, wm = -1;
+
+    ManagedDisplay() {
+        int n = 150;
+        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+               fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            ++n;
+        name = ":" + std::to_string(n);
+        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); });
+        wm = Spawn({"openbox", "--sm-disable"});
+        WaitFor([&] { return !Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").empty() &&
+                             Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
+    }
+    ~ManagedDisplay() {
+        for (pid_t p : {wm, xvfb})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+    }
+    pid_t Spawn(std::vector<std::string> argv) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", name.c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return pid;
+    }
+};
+
+TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) {
+    NEED_XVFB();
+    ManagedDisplay screen;
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    // Position saved by a plain move and close, then by move, minimize and close.
+    std::string saved[2];
+    for (int minimize = 0; minimize < 2; ++minimize) {
+        SCOPED_TRACE(minimize);
+        WriteSettings();
+        Program p(dir, screen.name);
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        std::string size;
+        WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
+        // A resize through the window manager is undone; moving works.
+        Sh(p.display, "xdotool windowsize --sync " + win + " 480 400");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
+        Sh(p.display, "xdotool windowmove --sync " + win + " 200 150");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (minimize) {
+            Sh(p.display, "xdotool windowminimize --sync " + win);
+            EXPECT_TRUE(WaitFor([&] {
+                return Sh(p.display, "xprop -id " + win + " WM_STATE").find("Iconic") != std::string::npos;
+            }));
+            // Restored: back at the fixed size.
+            Sh(p.display, "xdotool windowactivate --sync " + win);
+            EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
+            Sh(p.display, "xdotool windowminimize --sync " + win);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        auto ini = ReadIni(p.Ini());
+        saved[minimize] = ini["Window/X"] + "," + ini["Window/Y"];
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_NE(saved[0], "20,30");
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {
