@@ -1,12 +1,134 @@
-// Menus built from the menu resources.  (Placeholder until the resource
-// group lands: no menu bar, no icon.)
+// Menu bars built from the menu resources, GetMenu and CheckMenuItem.
+#include <QAction>
 #include <QIcon>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
+#include <map>
 
 #include "internal.h"
+#include "resource.h"
+#include "ui_internal.h"
+
+namespace {
+
+struct MenuRecord {
+    HWND owner;
+    QPointer<QMenuBar> bar;
+};
+// Menu handles are 0x3000 + a serial number.
+std::map<HMENU, MenuRecord>& Menus() {
+    static std::map<HMENU, MenuRecord> menus;
+    return menus;
+}
+
+// The check state the program set; a checkable QAction would otherwise
+// toggle itself when chosen, which Windows menus never do.
+constexpr char kId[] = "pxId";
+constexpr char kChecked[] = "pxChecked";
+
+void SetChecked(QAction* action, bool checked) {
+    action->setCheckable(true);
+    action->setChecked(checked);
+    action->setProperty(kChecked, checked);
+}
+
+void AddItems(QWidget* menu, const px::rc::MenuItem* items, int count, HWND owner) {
+    auto* bar = qobject_cast<QMenuBar*>(menu);
+    for (int i = 0; i < count; ++i) {
+        const px::rc::MenuItem& item = items[i];
+        QString text = px::MenuText(item.text);
+        QAction* action = nullptr;
+        if (item.kind == px::rc::MenuItem::Separator) {
+            action = bar ? bar->addSeparator() : static_cast<QMenu*>(menu)->addSeparator();
+        } else if (item.kind == px::rc::MenuItem::Popup) {
+            QMenu* popup = bar ? bar->addMenu(text) : static_cast<QMenu*>(menu)->addMenu(text);
+            AddItems(popup, item.items, item.count, owner);
+            action = popup->menuAction();
+        } else {
+            action = bar ? bar->addAction(text) : static_cast<QMenu*>(menu)->addAction(text);
+            action->setProperty(kId, item.id);
+            WPARAM id = WPARAM(item.id);
+            QObject::connect(action, &QAction::triggered, action, [action, owner, id] {
+                if (action->isCheckable()) action->setChecked(action->property(kChecked).toBool());
+                SendMessage(owner, WM_COMMAND, id, 0);
+            });
+        }
+        if (item.flags & MF_CHECKED) SetChecked(action, true);
+        if (item.flags & 0x3) action->setEnabled(false);  // MF_GRAYED, MF_DISABLED
+    }
+}
+
+QAction* FindById(const QList<QAction*>& actions, WORD id) {
+    for (QAction* a : actions) {
+        if (a->menu()) {
+            if (QAction* found = FindById(a->menu()->actions(), id)) return found;
+        } else if (a->property(kId).isValid() && WORD(a->property(kId).toInt()) == id) {
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
 
 namespace px {
-QMenuBar* CreateMenuBar(HINSTANCE, LPCSTR, HWND) { return nullptr; }
-void ForgetMenu(HWND) {}
-QIcon IconOf(HICON) { return QIcon(); }
+
+QString MenuText(std::string_view cp932) {
+    QString t = FromCp932(cp932);
+    QString out;
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        QChar c = t[i];
+        if (c == u'(' && i + 2 < t.size() && t[i + 1] == QChar(0x1E)) {
+            qsizetype close = t.indexOf(u')', i + 2);
+            if (close > i + 2) {
+                out += QStringLiteral("(&") + t[i + 2] + u')';
+                i = close;
+                continue;
+            }
+        }
+        // A stray access-key byte has nothing to show.
+        if (c != QChar(0x1E) && c != QChar(0x1F)) out += c;
+    }
+    return out;
+}
+
+QMenuBar* CreateMenuBar(HINSTANCE, LPCSTR menuName, HWND owner) {
+    const rc::Menu* menu = rc::FindMenu(menuName);
+    if (menu == nullptr) return nullptr;
+    static uintptr_t next = 0x3000;
+    auto* bar = new QMenuBar;
+    AddItems(bar, menu->items, menu->count, owner);
+    ForgetMenu(owner);
+    Menus()[reinterpret_cast<HMENU>(next++)] = {owner, bar};
+    return bar;
+}
+
+void ForgetMenu(HWND owner) {
+    for (auto it = Menus().begin(); it != Menus().end();)
+        it = it->second.owner == owner ? Menus().erase(it) : std::next(it);
+}
+
 }  // namespace px
+
+HMENU GetMenu(HWND hWnd) {
+    for (const auto& [menu, record] : Menus())
+        if (record.owner == hWnd && record.bar) return menu;
+    return nullptr;
+}
+
+// Returns the item's previous state, or -1 when there is no such item.
+BOOL CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
+    auto it = Menus().find(hMenu);
+    if (it == Menus().end() || !it->second.bar) return -1;
+    QList<QAction*> top = it->second.bar->actions();
+    QAction* action = nullptr;
+    if (uCheck & MF_BYPOSITION)
+        action = uIDCheckItem < top.size() ? top[uIDCheckItem] : nullptr;
+    else
+        action = FindById(top, WORD(uIDCheckItem));
+    if (action == nullptr || action->isSeparator()) return -1;
+    BOOL previous = action->property(kChecked).toBool() ? BOOL(MF_CHECKED) : BOOL(MF_UNCHECKED);
+    SetChecked(action, (uCheck & MF_CHECKED) != 0);
+    return previous;
+}

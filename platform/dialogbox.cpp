@@ -1,0 +1,317 @@
+// DialogBox: a modal dialog built from a DIALOG template.  The same object
+// runs the real dialog and, in test mode, the scripted one, so both send the
+// dialog procedure the same messages.
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <map>
+#include <vector>
+
+#include "internal.h"
+#include "pxtest.h"
+#include "resource.h"
+#include "ui_internal.h"
+
+namespace px {
+
+// The Japanese system font: IPA Mincho 12 pixels high (the font the
+// project installs everywhere), which gives base units of 6 x 14.
+QFont DialogFont() {
+    QFont font(QStringLiteral("IPAMincho"));
+    font.setPixelSize(12);
+    return font;
+}
+
+// As Windows measures them: the average width of the Latin letters and the
+// font's full height.
+BaseUnits DialogBaseUnits(const QFont& font) {
+    QFontMetrics m(font);
+    int letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(letters / 26 + 1) / 2, m.height()};
+}
+
+}  // namespace px
+
+namespace {
+
+constexpr DWORD kTypeMask = 0x0F;
+constexpr DWORD kNoPrefix = 0x80;  // SS_NOPREFIX
+constexpr DWORD kDisabled = 0x08000000;
+
+QString WithoutPrefix(const QString& text) {
+    // "&x" underlines x on Windows; a label has no use for the marker.
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        else if (text[i] == u'&') continue;
+        out += text[i];
+    }
+    return out;
+}
+
+class DialogRun;
+
+class ModalDialog : public QDialog {
+public:
+    ModalDialog(QWidget* owner, DialogRun* run) : QDialog(owner), run_(run) {}
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    DialogRun* run_;
+};
+
+class DialogRun {
+public:
+    DialogRun(HINSTANCE inst, const px::rc::Dialog& t, HWND parent, DLGPROC proc)
+        : proc_(proc), hdlg_(px::NewHwnd()), dialog_(px::WidgetOf(parent), this) {
+        Build(inst, t, parent);
+        px::SetWidgetOf(hdlg_, &dialog_);
+        Runs()[hdlg_] = this;
+    }
+    ~DialogRun() {
+        Runs().erase(hdlg_);
+        px::SetWidgetOf(hdlg_, nullptr);
+    }
+
+    static std::map<HWND, DialogRun*>& Runs() {
+        static std::map<HWND, DialogRun*> runs;
+        return runs;
+    }
+
+    // WM_INITDIALOG: the first message; focus then goes to the first tab stop.
+    void Init() {
+        proc_(hdlg_, WM_INITDIALOG, 0, 0);
+        if (!ended_ && focus_) focus_->setFocus();
+    }
+
+    INT Exec() {
+        if (!ended_) dialog_.exec();
+        return result_;
+    }
+
+    // One scripted step, as the real dialog would see it.
+    void Step(const pxtest::DialogStep& step) {
+        switch (step.action) {
+            case pxtest::DialogAction::Enter: OnEnter(); break;
+            case pxtest::DialogAction::Escape:
+            case pxtest::DialogAction::Close: Command(IDCANCEL); break;
+            case pxtest::DialogAction::Click:
+                for (const auto& [id, button] : buttons_)
+                    if (id == step.id && button->isEnabled()) {
+                        button->click();
+                        break;
+                    }
+                break;
+        }
+    }
+
+    bool Ended() const { return ended_; }
+    INT Result() const { return result_; }
+    QDialog& Widget() { return dialog_; }
+
+    void End(INT result) {
+        ended_ = true;
+        result_ = result;
+        if (dialog_.isVisible()) dialog_.done(result);
+    }
+
+    // Enter presses the focused push button, else the default one, else OK.
+    void OnEnter() {
+        QWidget* focused = dialog_.focusWidget() ? dialog_.focusWidget() : focus_;
+        int defaultId = IDOK;
+        for (const auto& [id, button] : buttons_) {
+            if (button == focused) {
+                Command(id);
+                return;
+            }
+            if (button->property("pxDefault").toBool()) defaultId = id;
+        }
+        Command(defaultId);
+    }
+
+    void Command(int id) {
+        if (!ended_) proc_(hdlg_, WM_COMMAND, WPARAM(id), 0);
+    }
+
+private:
+    void Build(HINSTANCE inst, const px::rc::Dialog& t, HWND parent) {
+        QFont font = px::DialogFont();
+        if (t.fontSize > 0 && t.fontFace[0]) {
+            font = QFont(px::FromCp932(t.fontFace));
+            font.setPointSize(t.fontSize);
+        }
+        px::BaseUnits base = px::DialogBaseUnits(font);
+        auto rect = [&](int x, int y, int cx, int cy) {
+            return QRect(x * base.x / 4, y * base.y / 8, cx * base.x / 4, cy * base.y / 8);
+        };
+        dialog_.setFont(font);
+        Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
+        if ((t.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+        if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+        dialog_.setWindowFlags(flags);
+        dialog_.setWindowModality(Qt::ApplicationModal);
+        dialog_.setWindowTitle(px::FromCp932(t.caption));
+        QRect frame = rect(t.x, t.y, t.cx, t.cy);
+        dialog_.setFixedSize(frame.size());
+        // The template's position counts from the owner's client area.
+        QPoint origin;
+        if (QWidget* owner = px::WidgetOf(parent)) {
+            auto* main = qobject_cast<QMainWindow*>(owner);
+            QWidget* client = main && main->centralWidget() ? main->centralWidget() : owner;
+            origin = client->mapToGlobal(QPoint(0, 0));
+        }
+        dialog_.move(origin + frame.topLeft());
+
+        QWidget* previous = nullptr;
+        std::vector<QWidget*> order;
+        for (int i = 0; i < t.count; ++i) {
+            QWidget* w = Control(inst, t.controls[i], rect);
+            if (!w) continue;
+            if (!(t.controls[i].style & WS_VISIBLE)) w->hide();
+            if (t.controls[i].style & kDisabled) w->setEnabled(false);
+            order.push_back(w);
+            if (w->focusPolicy() != Qt::NoFocus) {
+                if (previous) QWidget::setTabOrder(previous, w);
+                previous = w;
+                if (!focus_ && (t.controls[i].style & WS_TABSTOP) && w->isEnabled()) focus_ = w;
+            }
+        }
+        // The first control of the template lies on top of the later ones.
+        for (QWidget* w : order) w->lower();
+    }
+
+    template <class Rect>
+    QWidget* Control(HINSTANCE inst, const px::rc::Control& c, const Rect& rect) {
+        QRect r = rect(c.x, c.y, c.cx, c.cy);
+        QString text = px::FromCp932(c.text);
+        if (QByteArrayView(c.className) == "BUTTON") {
+            auto* button = new QPushButton(text, &dialog_);
+            button->setGeometry(r);
+            button->setAutoDefault(false);  // Enter is the dialog's, see OnEnter
+            button->setProperty("pxDefault", (c.style & kTypeMask) == 1);
+            button->setFocusPolicy((c.style & WS_TABSTOP) ? Qt::StrongFocus : Qt::ClickFocus);
+            int id = c.id;
+            QObject::connect(button, &QPushButton::clicked, button, [this, id] { Command(id); });
+            buttons_.emplace_back(id, button);
+            return button;
+        }
+        DWORD type = c.style & kTypeMask;
+        if (type == SS_ICON) {
+            auto* label = new QLabel(&dialog_);
+            QIcon icon = px::IconOf(LoadIcon(inst, c.text));
+            label->setPixmap(icon.pixmap(32, 32));
+            label->setGeometry(QRect(r.topLeft(), QSize(32, 32)));  // an icon control takes the icon's size
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return label;
+        }
+        if (type >= 4 && type <= 9) {
+            // Rectangles (4-6) are filled, frames (7-9) outlined, in black, grey or white.
+            static const char* const colours[] = {"#000000", "#808080", "#ffffff"};
+            const char* colour = colours[(type - 4) % 3];
+            auto* frame = new QFrame(&dialog_);
+            frame->setGeometry(r);
+            frame->setStyleSheet(type <= 6 ? QStringLiteral("QFrame { background: %1; }").arg(colour)
+                                           : QStringLiteral("QFrame { border: 1px solid %1; }").arg(colour));
+            frame->setAttribute(Qt::WA_TransparentForMouseEvents);
+            return frame;
+        }
+        auto* label = new QLabel(c.style & kNoPrefix ? text : WithoutPrefix(text), &dialog_);
+        label->setTextFormat(Qt::PlainText);
+        label->setGeometry(r);
+        Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+        label->setAlignment(align | Qt::AlignTop);
+        label->setWordWrap(type <= 2);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    }
+
+    static constexpr DWORD SS_CENTER = 1, SS_RIGHT = 2;
+
+    DLGPROC proc_;
+    HWND hdlg_;
+    ModalDialog dialog_;
+    QWidget* focus_ = nullptr;
+    std::vector<std::pair<int, QPushButton*>> buttons_;
+    bool ended_ = false;
+    INT result_ = 0;
+};
+
+void ModalDialog::reject() { run_->Command(IDCANCEL); }
+
+void ModalDialog::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: run_->OnEnter(); break;
+        case Qt::Key_Escape: run_->Command(IDCANCEL); break;
+        default: QDialog::keyPressEvent(e); return;
+    }
+    e->accept();
+}
+
+void ModalDialog::closeEvent(QCloseEvent* e) {
+    // The close box is a cancel request; the procedure decides.
+    e->ignore();
+    run_->Command(IDCANCEL);
+}
+
+std::string TemplateName(LPCSTR name) {
+    if (name == nullptr) return "";
+    if (reinterpret_cast<uintptr_t>(name) < 0x10000)
+        return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+    return name;
+}
+
+}  // namespace
+
+namespace pxtest {
+std::vector<DialogBoxCall>& DialogBoxCalls() {
+    static std::vector<DialogBoxCall> calls;
+    return calls;
+}
+std::deque<std::vector<DialogStep>>& DialogBoxScripts() {
+    static std::deque<std::vector<DialogStep>> scripts;
+    return scripts;
+}
+}  // namespace pxtest
+
+INT DialogBox(HINSTANCE hInstance, LPCSTR lpTemplate, HWND hWndParent, DLGPROC lpDialogFunc) {
+    const px::rc::Dialog* t = px::rc::FindDialog(lpTemplate);
+    INT result = -1;
+    if (t && lpDialogFunc) {
+        DialogRun run(hInstance, *t, hWndParent, lpDialogFunc);
+        run.Init();
+        if (!pxtest::Enabled()) {
+            result = run.Exec();
+        } else {
+            std::vector<pxtest::DialogStep> script{{pxtest::DialogAction::Enter, 0}};
+            if (!pxtest::DialogBoxScripts().empty()) {
+                script = std::move(pxtest::DialogBoxScripts().front());
+                pxtest::DialogBoxScripts().pop_front();
+            }
+            for (const auto& step : script) {
+                if (run.Ended()) break;
+                run.Step(step);
+            }
+            result = run.Ended() ? run.Result() : -1;
+        }
+    }
+    if (pxtest::Enabled()) pxtest::DialogBoxCalls().push_back({TemplateName(lpTemplate), hWndParent, result});
+    return result;
+}
+
+void EndDialog(HWND hDlg, INT nResult) {
+    auto it = DialogRun::Runs().find(hDlg);
+    if (it != DialogRun::Runs().end()) it->second->End(nResult);
+}
+
+FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE) { return lpProc; }

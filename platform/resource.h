@@ -1,0 +1,73 @@
+// resource.h - the compiled resources (the tables pxrc writes from a resource
+// script) and how the platform finds them.  Platform-internal.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "win16.h"
+
+namespace px::rc {
+
+struct MenuItem {
+    enum Kind : uint8_t { Item, Popup, Separator };
+    Kind kind;
+    const char* text;  // CP932 bytes
+    int id;
+    unsigned flags;  // MF_GRAYED 1, MF_DISABLED 2, MF_CHECKED 8
+    const MenuItem* items;  // a popup's own items
+    int count;
+};
+
+struct Menu {
+    const char* name;  // "" for a numbered resource
+    int number;        // -1 for a named resource
+    const MenuItem* items;
+    int count;
+};
+
+struct Control {
+    const char* text;  // CP932 bytes; for an icon control, the icon's name
+    int id;
+    const char* className;  // "STATIC" or "BUTTON"
+    uint32_t style;
+    int x, y, cx, cy;  // dialog units
+};
+
+struct Dialog {
+    const char* name;
+    int number;
+    uint32_t style;
+    int x, y, cx, cy;  // dialog units
+    const char* caption;
+    int fontSize;  // 0: the system font
+    const char* fontFace;
+    const Control* controls;
+    int count;
+};
+
+struct Icon {
+    const char* name;
+    int number;
+    const unsigned char* data;  // the .ico file
+    size_t size;
+};
+
+struct Script {
+    const Menu* menus;
+    int nMenus;
+    const Dialog* dialogs;
+    int nDialogs;
+    const Icon* icons;
+    int nIcons;
+};
+
+// Called by each compiled script as the program starts.
+bool Register(const Script* script);
+// Looked up as Windows does: names without regard to case, "#12" or
+// MAKEINTRESOURCE(12) for numbered ones.  nullptr when there is none.
+const Menu* FindMenu(LPCSTR name);
+const Dialog* FindDialog(LPCSTR name);
+const Icon* FindIcon(LPCSTR name);
+
+}  // namespace px::rc
