@@ -9,10 +9,10 @@
 
 namespace {
 class Client : public QWidget {
-public:
+  public:
     Client() { setFixedSize(259, 236); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.fillRect(rect(), QColor(192, 192, 192));

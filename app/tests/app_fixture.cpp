@@ -102,16 +102,14 @@ std::string ReadText(const std::string& path) {
 }
 
 const std::vector<std::string> kAllKeys = {
-    "Window/X",       "Window/Y",       "Path/ZovLogPath", "Window/TitleBarDate",
-    "Window/GColorR", "Window/GColorG", "Window/GColorB",  "Window/AColorR",
-    "Window/AColorG", "Window/AColorB", "Window/DColorR",  "Window/DColorG",
-    "Window/DColorB", "Window/LColorR", "Window/LColorG",  "Window/LColorB",
-    "Window/MColorR", "Window/MColorG", "Window/MColorB"};
+    "Window/X",       "Window/Y",       "Path/ZovLogPath", "Window/TitleBarDate", "Window/GColorR",
+    "Window/GColorG", "Window/GColorB", "Window/AColorR",  "Window/AColorG",      "Window/AColorB",
+    "Window/DColorR", "Window/DColorG", "Window/DColorB",  "Window/LColorR",      "Window/LColorG",
+    "Window/LColorB", "Window/MColorR", "Window/MColorG",  "Window/MColorB"};
 
 std::string TempDir(const std::string& name) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() /
-                   ("paxmora-" + name + "-" + std::to_string(getpid()));
+    fs::path dir = fs::temp_directory_path() / ("paxmora-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     return dir.string();

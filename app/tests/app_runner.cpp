@@ -39,8 +39,7 @@ INT RunProgram(const char* cmdLine, const std::function<void(HWND)>& script) {
     char szLine[64];
     std::snprintf(szLine, sizeof szLine, "%s", cmdLine);
     // After the first run the class exists, as for a second copy.
-    INT nExit = WINMAIN(TestInstance(), g_classRegistered ? TestInstance() : nullptr, szLine,
-                        SW_SHOWNORMAL);
+    INT nExit = WINMAIN(TestInstance(), g_classRegistered ? TestInstance() : nullptr, szLine, SW_SHOWNORMAL);
     g_classRegistered = true;
     return nExit;
 }

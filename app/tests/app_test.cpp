@@ -51,7 +51,7 @@ bool Repainted() { return !pxtest::TextCalls().empty(); }
 const std::string kCantOpen = "料金記録ファイルが開けません";
 
 class App : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ClearRecords();
         UseRealClock();
@@ -118,9 +118,9 @@ TEST_F(App, CommandLineSwitchWritesTheReportInTheCurrentDirectory) {
     const struct {
         const char* arg;
         bool report;
-    } cases[] = {{"/L", true},  {"-L", true},   {"/l", true}, {"-l", true},
-                 {"/LX", false}, {"L", false}, {"", false},
-                 {"/L and far more than thirty-one characters", false}};
+    } cases[] = {
+        {"/L", true},   {"-L", true}, {"/l", true}, {"-l", true},
+        {"/LX", false}, {"L", false}, {"", false},  {"/L and far more than thirty-one characters", false}};
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     for (const auto& c : cases) {
@@ -252,12 +252,9 @@ TEST_F(App, EveryMenuCommand) {
     auto ini = ReadIni(IniPath());
     EXPECT_EQ(ini["Path/ZovLogPath"], dir);
     EXPECT_EQ(ini["Window/TitleBarDate"], "1");
-    EXPECT_EQ(ini["Window/GColorR"] + "," + ini["Window/GColorG"] + "," + ini["Window/GColorB"],
-              "255,0,0");
-    EXPECT_EQ(ini["Window/AColorR"] + "," + ini["Window/AColorG"] + "," + ini["Window/AColorB"],
-              "0,0,0");
-    EXPECT_EQ(ini["Window/MColorR"] + "," + ini["Window/MColorG"] + "," + ini["Window/MColorB"],
-              "7,8,9");
+    EXPECT_EQ(ini["Window/GColorR"] + "," + ini["Window/GColorG"] + "," + ini["Window/GColorB"], "255,0,0");
+    EXPECT_EQ(ini["Window/AColorR"] + "," + ini["Window/AColorG"] + "," + ini["Window/AColorB"], "0,0,0");
+    EXPECT_EQ(ini["Window/MColorR"] + "," + ini["Window/MColorG"] + "," + ini["Window/MColorB"], "7,8,9");
 }
 
 TEST_F(App, TitleWithoutDateWhenSwitchedOff) {

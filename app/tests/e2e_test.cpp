@@ -1,8 +1,8 @@
 // The real program under X11 (the Xvfb of the test command): started as a
 // process, looked at with xdotool and xshot, closed as a window manager
 // closes windows.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,14 +26,14 @@ std::string Display() {
     return d != nullptr ? d : "";
 }
 
-#define NEED_XVFB()                                                            \
-    do {                                                                       \
-        if (Display().empty()) {                                               \
-            if (std::getenv("PX_REQUIRE_XVFB") != nullptr &&                   \
-                std::string(std::getenv("PX_REQUIRE_XVFB")) == "1")            \
-                FAIL() << "PX_XVFB_DISPLAY is not set";                        \
-            GTEST_SKIP() << "no Xvfb (PX_XVFB_DISPLAY unset)";                 \
-        }                                                                      \
+#define NEED_XVFB()                                                 \
+    do {                                                            \
+        if (Display().empty()) {                                    \
+            if (std::getenv("PX_REQUIRE_XVFB") != nullptr &&        \
+                std::string(std::getenv("PX_REQUIRE_XVFB")) == "1") \
+                FAIL() << "PX_XVFB_DISPLAY is not set";             \
+            GTEST_SKIP() << "no Xvfb (PX_XVFB_DISPLAY unset)";      \
+        }                                                           \
     } while (0)
 
 // Output of a shell command run against `display`.
@@ -112,9 +112,7 @@ struct Program {
         WaitFor([&] { return !(id = Find(regex)).empty(); });
         return id;
     }
-    std::string Name(const std::string& win) const {
-        return Sh(display, "xdotool getwindowname " + win);
-    }
+    std::string Name(const std::string& win) const { return Sh(display, "xdotool getwindowname " + win); }
     void Key(const std::string& win, const std::string& key) const {
         Sh(display, "xdotool windowfocus --sync " + win + " key " + key);
     }
@@ -124,17 +122,14 @@ struct Program {
         Sh(display, std::string(XSHOT_EXE) + " grab " + win + " " + png);
         return QImage(QString::fromStdString(png));
     }
-    void Close(const std::string& win) const {
-        Sh(display, std::string(XSHOT_EXE) + " close " + win);
-    }
+    void Close(const std::string& win) const { Sh(display, std::string(XSHOT_EXE) + " close " + win); }
 };
 
 // The first row of the client area: where the white graph area (130 rows,
 // then light grey) begins under the menu bar; -1 if not found.
 int ClientTop(const QImage& img) {
     for (int y = 0; y + 130 < img.height(); ++y)
-        if ((img.pixel(100, y) & 0xFFFFFF) == 0xFFFFFF &&
-            (img.pixel(100, y + 129) & 0xFFFFFF) == 0xFFFFFF &&
+        if ((img.pixel(100, y) & 0xFFFFFF) == 0xFFFFFF && (img.pixel(100, y + 129) & 0xFFFFFF) == 0xFFFFFF &&
             (img.pixel(100, y + 130) & 0xFFFFFF) == 0xC0C0C0)
             return y;
     return -1;
@@ -148,14 +143,11 @@ std::string TodayTitle() {
 }
 
 class EndToEnd : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
+  protected:
+    void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
     void TearDown() override { fs::remove_all(dir); }
     void WriteSettings(int titleBarDate = 1) {
-        WriteText(dir + "/paxmora.ini", "[Window]\nX=20\nY=30\nTitleBarDate=" +
-                                            std::to_string(titleBarDate) +
+        WriteText(dir + "/paxmora.ini", "[Window]\nX=20\nY=30\nTitleBarDate=" + std::to_string(titleBarDate) +
                                             "\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
     }
     std::string dir;
@@ -215,9 +207,7 @@ TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
     EXPECT_EQ(img.width(), 259);
     EXPECT_EQ(img.height() - top, 236);
     // Bars: index i spans x 35+7i .. 39+7i, from its top down to y 114.
-    const struct {
-        int index, top;
-    } bars[] = {{29, 15}, {24, 90}, {19, 65}};
+    const struct { int index, top; } bars[] = {{29, 15}, {24, 90}, {19, 65}};
     for (int i = 0; i < 30; ++i) {
         SCOPED_TRACE(i);
         int want = -1;
@@ -295,8 +285,10 @@ struct ManagedDisplay {
         xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
         WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); });
         wm = Spawn({"openbox", "--sm-disable"});
-        WaitFor([&] { return !Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").empty() &&
-                             Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos; });
+        WaitFor([&] {
+            return !Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").empty() &&
+                   Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        });
     }
     ~ManagedDisplay() {
         for (pid_t p : {wm, xvfb})
@@ -350,7 +342,8 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
             }));
             // Restored: back at the fixed size.
             Sh(p.display, "xdotool windowactivate --sync " + win);
-            EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
+            EXPECT_TRUE(
+                WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
             Sh(p.display, "xdotool windowminimize --sync " + win);
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }

@@ -7,13 +7,14 @@
 //                                over light grey) and print its id
 // WINDOW is an X window id (decimal or 0x hex), as xdotool prints it.
 // Qt first: Xlib's macros (Status, CursorShape) clash with Qt's headers.
-#include <QImage>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -42,8 +43,9 @@ int Grab(Display* dpy, Window win, const char* file) {
     for (int y = 0; y < wa.height; ++y)
         for (int x = 0; x < wa.width; ++x) {
             const unsigned long p = XGetPixel(xi, x, y);
-            img.setPixel(x, y, qRgb(int((p & xi->red_mask) >> rs), int((p & xi->green_mask) >> gs),
-                                    int((p & xi->blue_mask) >> bs)));
+            img.setPixel(x, y,
+                         qRgb(int((p & xi->red_mask) >> rs), int((p & xi->green_mask) >> gs),
+                              int((p & xi->blue_mask) >> bs)));
         }
     XDestroyImage(xi);
     if (!img.save(file, "PNG")) {
@@ -69,20 +71,21 @@ int Close(Display* dpy, Window win) {
 
 int Size(Display* dpy, Window win) {
     XWindowAttributes wa;
-    if (!XGetWindowAttributes(dpy, win, &wa))
-        return 1;
+    if (!XGetWindowAttributes(dpy, win, &wa)) return 1;
     std::printf("%d %d\n", wa.width, wa.height);
     return 0;
 }
 
-bool White(unsigned long p, const XImage* xi) { return (p & (xi->red_mask | xi->green_mask | xi->blue_mask)) == (xi->red_mask | xi->green_mask | xi->blue_mask); }
+bool White(unsigned long p, const XImage* xi) {
+    return (p & (xi->red_mask | xi->green_mask | xi->blue_mask)) ==
+           (xi->red_mask | xi->green_mask | xi->blue_mask);
+}
 
 // Whether column 100 of the window shows 130 white rows and then the light
 // grey (192, 192, 192) of the client area below the graph.
 bool Painted(Display* dpy, Window win, int height) {
     XImage* xi = XGetImage(dpy, win, 100, 0, 1, height, AllPlanes, ZPixmap);
-    if (xi == nullptr)
-        return false;
+    if (xi == nullptr) return false;
     const int gs = Shift(xi->green_mask);
     bool found = false;
     for (int y = 0; y + 130 < height && !found; ++y)
@@ -113,8 +116,7 @@ int Wait(Display* dpy, const char* prefix, long timeoutMs) {
                 return 0;
             }
         }
-        if (children != nullptr)
-            XFree(children);
+        if (children != nullptr) XFree(children);
         usleep(2000);
     }
     std::fprintf(stderr, "xshot: no painted window named %s...\n", prefix);
