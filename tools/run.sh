@@ -40,18 +40,12 @@ xshot=../default/app/tests/xshot
 rm -f PAXMORA.LOG
 ./paxmora -L &
 pax=$!
-win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --onlyvisible --name '^Paxmora' 2>/dev/null | head -1) && [ -n "$win" ] && break
-  kill -0 $pax 2>/dev/null || break
-  sleep 0.1
-done
-if [ -z "$win" ]; then
+# Waits until the window shows its painted graph.
+if ! win=$("$xshot" wait Paxmora 20000); then
   echo "run.sh: the Paxmora window did not appear" >&2
   kill $pax 2>/dev/null || true
   exit 1
 fi
-sleep 0.5   # let the first paint reach the screen
 "$xshot" grab "$win" paxmora.png
 echo "Window \"$(xdotool getwindowname "$win")\" saved as $PWD/paxmora.png"
 echo

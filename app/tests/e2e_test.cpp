@@ -102,9 +102,14 @@ struct Program {
         }
     }
 
-    // Visible windows of this display whose name matches the regex.
+    // Visible windows of this copy (tests share the display) whose name
+    // matches the regex, one id a line.
+    std::string FindAll(const std::string& regex) const {
+        return Sh(display, "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
+                               " --name '" + regex + "'");
+    }
     std::string Find(const std::string& regex) const {
-        std::string ids = Sh(display, "xdotool search --onlyvisible --name '" + regex + "'");
+        std::string ids = FindAll(regex);
         return ids.substr(0, ids.find('\n'));
     }
     std::string WaitWindow(const std::string& regex) const {
@@ -160,7 +165,7 @@ TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmpty
     // The file dialog comes first, with no main window on screen yet.
     std::string dlg;
     ASSERT_TRUE(WaitFor([&] {
-        std::string all = Sh(p.display, "xdotool search --onlyvisible --name '.'");
+        std::string all = p.FindAll(".");
         for (size_t at = 0; at < all.size();) {
             size_t end = all.find('\n', at);
             std::string id = all.substr(at, end - at);
