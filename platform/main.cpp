@@ -6,6 +6,7 @@
 #include <string>
 
 #include "internal.h"
+#include "window_internal.h"
 
 
 namespace px {
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     // Whole-number scaling keeps the window's pixels sharp on HiDPI screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);  // takes out Qt's own options
+    // The program ends when WINMAIN returns, not when a window closes.
+    QApplication::setQuitOnLastWindowClosed(false);
 
     static char cmdLine[1024];
     std::string joined;
@@ -54,6 +57,8 @@ int main(int argc, char** argv) {
 
     static HINSTANCE__ instance;
     INT result = WINMAIN(&instance, nullptr, cmdLine, SW_SHOWNORMAL);
+    px::win::DestroyAllWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     return result;
 }

@@ -22,6 +22,8 @@ QImage WindowImage(HWND hwnd);
 std::vector<HWND> Windows();
 // Runs the platform's pending events and messages once (paints included).
 void ProcessEvents();
+// Drops posted messages and a pending quit message (between tests).
+void DiscardMessages();
 
 // Pens, brushes and fonts created and not yet deleted (stock objects excluded).
 int LiveGdiObjects();

@@ -11,6 +11,7 @@ file(READ ${CMAKE_CURRENT_SOURCE_DIR}/fonts/paxmora-fonts.conf PX_FONTS_CONF)
 configure_file(fonts/fonts_conf.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/fonts_conf.cpp @ONLY)
 
 add_library(px_platform_window STATIC
+  window.cpp message.cpp qtwindow.cpp qtwindow.h window_internal.h gdi_internal.h
   gdi.cpp font.cpp fontmatch.cpp ${CMAKE_CURRENT_BINARY_DIR}/fonts_conf.cpp)
 target_link_libraries(px_platform_window PUBLIC px_platform_base px_platform_ui PRIVATE PkgConfig::PX_FONTCONFIG)
 

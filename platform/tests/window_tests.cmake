@@ -1,1 +1,2 @@
 px_add_gtest(platform_gdi_test SOURCES gdi_test.cpp LIBS px_platform_window)
+px_add_gtest(platform_window_test SOURCES window_test.cpp LIBS px_platform_window)

@@ -1,0 +1,105 @@
+// The Qt backend of the window core: window system events become the
+// notices the window procedure expects, and the surface is presented.
+#include "qtwindow.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWindow>
+
+#include "window_internal.h"
+
+namespace px::win {
+
+ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void ClientView::paintEvent(QPaintEvent*) {
+    Window* w = Find(hwnd_);
+    if (w == nullptr || w->surface.isNull()) return;
+    // One surface pixel per logical pixel; on a scaled screen the painter
+    // scales by a whole number without smoothing, so the pixels stay sharp.
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(QPoint(0, 0), w->surface.size()), w->surface);
+}
+
+namespace {
+Qt::WindowFlags FlagsOf(DWORD style) {
+    Qt::WindowFlags flags = Qt::Window;
+    if ((style & WS_POPUP) && !(style & WS_CAPTION)) return flags | Qt::FramelessWindowHint;
+    flags |= Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+}  // namespace
+
+Frame::Frame(HWND hwnd, DWORD style, QMenuBar* menu)
+    : QWidget(nullptr, FlagsOf(style)), hwnd_(hwnd), menu_(menu), view_(new ClientView(hwnd, this)) {
+    if (menu_ != nullptr) {
+        menu_->setParent(this);
+        menu_->setNativeMenuBar(false);  // inside the window, as on Windows
+        menu_->show();
+    }
+    LayOut();
+}
+
+int Frame::MenuHeight(int width) const {
+    if (menu_ == nullptr) return 0;
+    int h = menu_->heightForWidth(width);
+    return h >= 0 ? h : menu_->sizeHint().height();
+}
+
+QSize Frame::ClientSize(QSize size) const {
+    return QSize(size.width(), std::max(0, size.height() - MenuHeight(size.width())));
+}
+
+QPoint Frame::ClientOffset() const { return QPoint(0, MenuHeight(width())); }
+
+void Frame::LayOut() {
+    int mh = MenuHeight(width());
+    if (menu_ != nullptr) menu_->setGeometry(0, 0, width(), mh);
+    view_->setGeometry(0, mh, width(), std::max(0, height() - mh));
+}
+
+void Frame::closeEvent(QCloseEvent* event) {
+    // The window procedure decides; DefWindowProc destroys the window.
+    event->ignore();
+    if (hwnd_ != nullptr) WindowSystemClose(hwnd_);
+}
+
+void Frame::moveEvent(QMoveEvent*) {
+    if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+}
+
+void Frame::resizeEvent(QResizeEvent*) {
+    LayOut();
+    if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+}
+
+void Frame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && hwnd_ != nullptr)
+        WindowSystemMinimized(hwnd_, (windowState() & Qt::WindowMinimized) != 0);
+    QWidget::changeEvent(event);
+}
+
+void Frame::showEvent(QShowEvent* event) {
+    if (!watching_ && windowHandle() != nullptr) {
+        windowHandle()->installEventFilter(this);
+        watching_ = true;
+    }
+    QWidget::showEvent(event);
+}
+
+bool Frame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && hwnd_ != nullptr && static_cast<QWindow*>(watched)->isExposed())
+        WindowSystemExposed(hwnd_);
+    return false;
+}
+
+}  // namespace px::win
