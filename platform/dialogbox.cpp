@@ -13,6 +13,7 @@
 #include <map>
 #include <vector>
 
+#include "gdi_internal.h"
 #include "internal.h"
 #include "pxtest.h"
 #include "resource.h"
@@ -20,20 +21,18 @@
 
 namespace px {
 
-// The Japanese system font: IPA Mincho 12 pixels high (the font the
-// project installs everywhere), which gives base units of 6 x 14.
-QFont DialogFont() {
-    QFont font(QStringLiteral("IPAMincho"));
-    font.setPixelSize(12);
-    return font;
-}
+// The Japanese system font of the window core (a 16-pixel cell), so
+// dialogs and windows share their text.
+QFont DialogFont() { return gdi::FontOf(nullptr).qfont; }
+
+BaseUnits DialogBaseUnits() { return BaseUnitsOf(DialogFont(), gdi::FontOf(nullptr).cell); }
 
 // As Windows measures them: the average width of the Latin letters and the
-// font's full height.
-BaseUnits DialogBaseUnits(const QFont& font) {
+// font's height.
+BaseUnits BaseUnitsOf(const QFont& font, int height) {
     QFontMetrics m(font);
     int letters = m.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return {(letters / 26 + 1) / 2, m.height()};
+    return {(letters / 26 + 1) / 2, height};
 }
 
 }  // namespace px
@@ -146,11 +145,13 @@ public:
 private:
     void Build(HINSTANCE inst, const px::rc::Dialog& t, HWND parent) {
         QFont font = px::DialogFont();
+        px::BaseUnits base = px::DialogBaseUnits();
         if (t.fontSize > 0 && t.fontFace[0]) {
             font = QFont(px::FromCp932(t.fontFace));
             font.setPointSize(t.fontSize);
+            QFontMetrics m(font);
+            base = px::BaseUnitsOf(font, m.ascent() + m.descent());
         }
-        px::BaseUnits base = px::DialogBaseUnits(font);
         auto rect = [&](int x, int y, int cx, int cy) {
             return QRect(x * base.x / 4, y * base.y / 8, cx * base.x / 4, cy * base.y / 8);
         };
@@ -267,7 +268,7 @@ void ModalDialog::closeEvent(QCloseEvent* e) {
 std::string TemplateName(LPCSTR name) {
     if (name == nullptr) return "";
     if (reinterpret_cast<uintptr_t>(name) < 0x10000)
-        return "#" + std::to_string(reinterpret_cast<uintptr_t>(name));
+        return std::string("#") + std::to_string(reinterpret_cast<uintptr_t>(name));
     return name;
 }
 

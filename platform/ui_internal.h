@@ -14,12 +14,14 @@ namespace px {
 // access-key form "text(\x1E" L "\x1F" kana ")" becomes "text(&L)".
 QString MenuText(std::string_view cp932);
 
-// The system font dialogs are laid out with, and its base units: one dialog
-// unit is baseX / 4 pixels across and baseY / 8 pixels down.
-QFont DialogFont();
+// Dialog base units: one dialog unit is x / 4 pixels across and y / 8
+// pixels down.  Dialogs without a font of their own use the system font.
 struct BaseUnits {
     int x, y;
 };
-BaseUnits DialogBaseUnits(const QFont& font);
+QFont DialogFont();
+BaseUnits DialogBaseUnits();
+// For a dialog with a FONT of its own: its average letter width and height.
+BaseUnits BaseUnitsOf(const QFont& font, int height);
 
 }  // namespace px

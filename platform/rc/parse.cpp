@@ -653,7 +653,7 @@ private:
             if (Peek().kind == Token::String || Peek().kind == Token::Word)
                 c.text = Take().text;
             else if (Peek().kind == Token::Number)
-                c.text = "#" + std::to_string(Take().value);
+                c.text = std::string("#") + std::to_string(Take().value);
             else
                 return Fail("expected an icon name, found " + Describe(Peek()));
             if (!Expect(',') || !Id(c.id) || !Expect(',') || !Coord(c.x) || !Coord(c.y, false)) return false;

@@ -149,9 +149,9 @@ TEST(DialogBox, AnswersEachWayOfClosing) {
 TEST(DialogBox, LaidOutInDialogUnitsOfTheSystemFont) {
     ClearRecords();
     seen = Seen{};
-    px::BaseUnits base = px::DialogBaseUnits(px::DialogFont());
+    px::BaseUnits base = px::DialogBaseUnits();
     EXPECT_GT(base.x, 0);
-    EXPECT_GT(base.y, base.x);
+    EXPECT_EQ(base.y, 16);  // the system font's cell
     ASSERT_EQ(DialogBox(nullptr, "TestDialog", nullptr, TestProc), 1);
     EXPECT_EQ(seen.size, QSize(133 * base.x / 4, 69 * base.y / 8));
     EXPECT_EQ(seen.ok, QRect(49 * base.x / 4, 55 * base.y / 8, 34 * base.x / 4, 11 * base.y / 8));
