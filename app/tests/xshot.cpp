@@ -6,12 +6,15 @@
 //                                shows a painted graph area (130 white rows
 //                                over light grey) and print its id
 // WINDOW is an X window id (decimal or 0x hex), as xdotool prints it.
+
 // Qt first: Xlib's macros (Status, CursorShape) clash with Qt's headers.
+#include <QImage>
+// clang-format off
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+// clang-format on
 #include <unistd.h>
 
-#include <QImage>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
