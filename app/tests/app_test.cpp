@@ -45,6 +45,18 @@ void WriteSettings(const std::string& records, int titleBarDate = 1) {
                              "\r\n[Path]\r\nZovLogPath=" + records + "\r\n");
 }
 
+// The keys of a settings file, sorted (the file groups them by section).
+std::vector<std::string> SortedIniKeys(const std::string& path) {
+    std::vector<std::string> keys = IniKeys(path);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+std::vector<std::string> SortedAllKeys() {
+    std::vector<std::string> keys = kAllKeys;
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 // Whether a paint happened: DrawGraph always draws its texts.
 bool Repainted() { return !pxtest::TextCalls().empty(); }
 
@@ -102,7 +114,7 @@ TEST_F(App, FirstStartOffersTheFileDialogThenShowsAnEmptyGraphAndSavesEveryKey) 
     EXPECT_EQ(title, "Paxmora - 12/05");
     EXPECT_TRUE(checked);
 
-    EXPECT_EQ(IniKeys(IniPath()), kAllKeys);
+    EXPECT_EQ(SortedIniKeys(IniPath()), SortedAllKeys());
     auto ini = ReadIni(IniPath());
     EXPECT_EQ(ini["Path/ZovLogPath"], "ERROR");
     EXPECT_EQ(ini["Window/X"], std::to_string(rc.left));
@@ -138,10 +150,9 @@ TEST_F(App, CommandLineSwitchWritesTheReportInTheCurrentDirectory) {
 
 TEST_F(App, EveryMenuCommand) {
     const std::string first = dir + "/first.txt", second = dir + "/second.txt";
-    WriteRecords(first, {{0, 1000}, {5, 250}, {10, 500}});
-    WriteRecords(second, {{0, 30}, {1, 60}});
-    WriteSettings(first);
     SetToday(2026, 12, 5);
+    WriteRecords(first, {{0, 1000}, {5, 250}, {10, 500}});
+    WriteSettings(first);
 
     INT nExit = RunProgram("", [&](HWND hWnd) {
         EXPECT_EQ(lMaxCharge, 1000);
@@ -156,6 +167,8 @@ TEST_F(App, EveryMenuCommand) {
         SendMessage(hWnd, WM_COMMAND, IDM_TITLEDATE, 0);
         EXPECT_EQ(TitleUtf8(hWnd), "Paxmora - 1/31");
         EXPECT_TRUE(TitleDateChecked(hWnd));
+        // That captured the day; 301 below reads with it, not the clock.
+        WriteRecords(second, {{0, 30}, {1, 60}});
         SetToday(2026, 12, 5);
 
         // 410-414: each colour from its dialog; the custom row is white

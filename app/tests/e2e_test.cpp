@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <QImage>
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -269,7 +270,10 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
     EXPECT_EQ(Sh(p.display, std::string(XSHOT_EXE) + " size " + win), size);
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
-    EXPECT_EQ(IniKeys(p.Ini()), kAllKeys);
+    std::vector<std::string> keys = IniKeys(p.Ini()), all = kAllKeys;
+    std::sort(keys.begin(), keys.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(keys, all);
     auto ini = ReadIni(p.Ini());
     EXPECT_EQ(ini["Window/X"], "123");
     EXPECT_EQ(ini["Window/Y"], "145");
