@@ -297,6 +297,7 @@ TEST_F(App, SizeStaysFixedAndTheLastPositionBeforeMinimizingIsSaved) {
         GetWindowRect(hWnd, &before);
         // A resize is refused while the move goes through.
         MoveWindow(hWnd, 50, 60, 500, 400, TRUE);
+        expectFixedSize();  // refused outright, not undone by the next paint
         pxtest::ProcessEvents();
         expectFixedSize();
         RECT moved;

@@ -339,7 +339,7 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
         std::string size;
         WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
         // A resize through the window manager is undone; moving works.
-        Sh(p.display, "xdotool windowsize --sync " + win + " 480 400");
+        Sh(p.display, "xdotool windowsize " + win + " 480 400");
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
         Sh(p.display, "xdotool windowmove --sync " + win + " 200 150");
