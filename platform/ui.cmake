@@ -13,8 +13,9 @@ add_library(px_platform_ui STATIC
 target_link_libraries(px_platform_ui PUBLIC px_platform_base px_platform_window)
 
 # px_add_resources(target script.rc)
-# Compiles a resource script into tables linked into `target`.  A mistake in
-# the script stops the build with its file and line.
+# Compiles a resource script into tables linked into `target`, which links
+# px_platform (or px_platform_ui) itself.  A mistake in the script stops the
+# build with its file and line.
 function(px_add_resources target script)
   get_filename_component(path ${script} ABSOLUTE)
   get_filename_component(stem ${script} NAME_WE)
@@ -27,5 +28,6 @@ function(px_add_resources target script)
     COMMENT "Compiling resources ${script}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})
-  target_link_libraries(${target} PRIVATE px_platform_ui)
+  # Only the tables' own header; the target's link line is left as it is.
+  set_source_files_properties(${out} PROPERTIES INCLUDE_DIRECTORIES ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
 endfunction()

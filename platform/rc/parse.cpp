@@ -638,7 +638,7 @@ private:
         if (kind == "LTEXT" || kind == "CTEXT" || kind == "RTEXT" || kind == "PUSHBUTTON" ||
             kind == "DEFPUSHBUTTON") {
             Take();
-            bool text = kind.back() == 'T' && kind != "PUSHBUTTON" && kind != "DEFPUSHBUTTON";
+            bool text = kind.ends_with("TEXT");
             c.className = text ? "STATIC" : "BUTTON";
             c.style = kChild | (text ? kGroup : kTab) |
                       (kind == "CTEXT" ? 1u : kind == "RTEXT" ? 2u : kind == "DEFPUSHBUTTON" ? 1u : 0u);
