@@ -7,7 +7,7 @@
 #include "win16.h"
 
 // ---- date keys ---------------------------------------------------------------
-extern struct tm* Time;   // the local time captured last (PxSetTime)
+extern struct tm* Time;      // the local time captured last (PxSetTime)
 extern char szDate[30][10];  // day keys "YY/MM/DD": [0] oldest ... [29] today
 extern char szToday[10];     // today's day key, always szDate[29]
 

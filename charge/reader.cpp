@@ -7,6 +7,9 @@
 // the block instead, which gives the same piece without copying it.
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "charge.h"
 #include "reader.h"
@@ -25,7 +28,8 @@ constexpr int PIECE_MAX = 255;  // fgets(szLine, 256, fp)
 constexpr int AMOUNT_COL = 31;  // the amount: columns 31-38
 constexpr int AMOUNT_END = 39;
 
-static char achBlock[READ_BLOCK_MAX];
+constexpr int CHUNK = 64;  // the LF search looks at 64 bytes at a time
+static char achBlock[READ_BLOCK_MAX + CHUNK];
 static char achPiece[PIECE_MAX + 1];  // the piece being gathered, CRs dropped
 static int nPiece;
 
@@ -33,6 +37,7 @@ static int nPiece;
 // (a line shorter than the key then differs in a zero byte, as strncmp sees it).
 static uint64_t qwMask5, qwMask6;
 static uint64_t qwTMonth, qwLMonth, qwToday;
+static uint64_t qwOtherMonth;  // a day key's month that is neither (1 March: January)
 static uint64_t aqwDay[30];
 // Day lookup: the day keys' first 6 bytes ("YY/MM/"), and for each of those
 // the index of the key ending in each two-digit day 00-99, or -1.
@@ -70,6 +75,7 @@ static void SetKeys(LPCSTR szTMonth, LPCSTR szLMonth) {
 
     fDayTable = true;
     nPrefix = 0;
+    qwOtherMonth = qwTMonth;
     memset(aanDayIndex, -1, sizeof aanDayIndex);
     for (int i = 0; i < 30; i++) {
         aqwDay[i] = LoadN(szDate[i], 8);
@@ -77,6 +83,11 @@ static void SetKeys(LPCSTR szTMonth, LPCSTR szLMonth) {
         if (nTens < 0 || nOnes < 0) {
             fDayTable = false;
             continue;
+        }
+        uint64_t qwMonth = aqwDay[i] & qwMask5;
+        if (qwMonth != qwTMonth && qwMonth != qwLMonth) {
+            if (qwOtherMonth != qwTMonth && qwOtherMonth != qwMonth) fDayTable = false;  // a fourth month
+            qwOtherMonth = qwMonth;
         }
         uint64_t qwPrefix = aqwDay[i] & qwMask6;
         int j = 0;
@@ -119,10 +130,14 @@ static void AddDay(int i, LONG lAmount) {
 }
 
 // Does a line starting with w count anywhere?  *piDay: its day index or -1.
-static bool Matches(uint64_t w, int* piDay) {
-    *piDay = fDayTable ? DayIndex(w) : -1;
+// With the table every day key's month is one of the three looked at first.
+static inline bool Matches(uint64_t w, int* piDay) {
+    *piDay = -1;
+    if (!fDayTable) return true;
     uint64_t qwMonth = w & qwMask5;
-    return *piDay >= 0 || qwMonth == qwTMonth || qwMonth == qwLMonth || !fDayTable;
+    if (qwMonth != qwTMonth && qwMonth != qwLMonth && qwMonth != qwOtherMonth) return false;
+    *piDay = DayIndex(w);
+    return *piDay >= 0 || qwMonth == qwTMonth || qwMonth == qwLMonth;
 }
 
 static void AddRecord(uint64_t w, int iDay, LONG lAmount) {
@@ -197,13 +212,36 @@ static bool FastLine(const char* p, const char* pLf) {
     return true;
 }
 
-static void ScanBlock(const char* p, const char* pEnd) {
-    while (p < pEnd) {
-        const char* pLf = static_cast<const char*>(memchr(p, '\n', size_t(pEnd - p)));
-        const char* pNext = pLf ? pLf + 1 : pEnd;
-        if (!(nPiece == 0 && pLf && FastLine(p, pLf))) FeedBytes(p, pNext);
-        p = pNext;
+// Bit i set: p[i] is LF, for the 64 bytes from p.
+static inline uint64_t LfMask(const char* p) {
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    uint64_t m = 0;
+    for (int i = 0; i < CHUNK; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        m |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
     }
+    return m;
+#else
+    uint64_t m = 0;
+    for (int i = 0; i < CHUNK; i++) m |= uint64_t(p[i] == '\n') << i;
+    return m;
+#endif
+}
+
+// p .. pEnd lies in achBlock, which has CHUNK bytes to spare past any end.
+static void ScanBlock(const char* p, const char* pEnd) {
+    const char* pLine = p;
+    for (const char* pChunk = p; pChunk < pEnd; pChunk += CHUNK) {
+        uint64_t m = LfMask(pChunk);
+        if (pEnd - pChunk < CHUNK) m &= (uint64_t(1) << (pEnd - pChunk)) - 1;
+        for (; m; m &= m - 1) {
+            const char* pLf = pChunk + __builtin_ctzll(m);
+            if (!(nPiece == 0 && FastLine(pLine, pLf))) FeedBytes(pLine, pLf + 1);
+            pLine = pLf + 1;
+        }
+    }
+    FeedBytes(pLine, pEnd);
 }
 
 void ReadCharges(FILE* fp, LPCSTR szTMonth, LPCSTR szLMonth) {

@@ -11,12 +11,13 @@ TEST(GetMaxDay, Table) {
     struct {
         INT nYear, nMonth, nDays;
     } const cases[] = {
-        {1996, 2, 29}, {1997, 2, 28}, {1900, 2, 28}, {2000, 2, 29}, {2024, 2, 29}, {2100, 2, 28},
-        {1996, 0, 31}, {1996, 1, 31}, {1996, 3, 31}, {1996, 4, 30}, {1996, 5, 31}, {1996, 6, 30},
-        {1996, 7, 31}, {1996, 8, 31}, {1996, 9, 30}, {1996, 10, 31}, {1996, 11, 30}, {1996, 12, 31},
+        {1996, 2, 29}, {1997, 2, 28}, {1900, 2, 28},     {2000, 2, 29},    {2024, 2, 29},  {2100, 2, 28},
+        {1996, 0, 31}, {1996, 1, 31}, {1996, 3, 31},     {1996, 4, 30},    {1996, 5, 31},  {1996, 6, 30},
+        {1996, 7, 31}, {1996, 8, 31}, {1996, 9, 30},     {1996, 10, 31},   {1996, 11, 30}, {1996, 12, 31},
         {1996, 13, 0}, {1996, -1, 0}, {1996, -32768, 0}, {1996, 32767, 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(GetMaxDay(c.nYear, c.nMonth), c.nDays) << c.nYear << "/" << c.nMonth;
+    for (const auto& c : cases)
+        EXPECT_EQ(GetMaxDay(c.nYear, c.nMonth), c.nDays) << c.nYear << "/" << c.nMonth;
 }
 
 TEST(GetMonthStr, ThisAndLastMonth) {
@@ -25,7 +26,7 @@ TEST(GetMonthStr, ThisAndLastMonth) {
         const char* thisMonth;
         const char* lastMonth;
     } const cases[] = {
-        {1996, 1, 31, "96/01", "95/12"}, {2000, 1, 15, "00/01", "99/12"}, {2009, 10, 3, "09/10", "09/09"},
+        {1996, 1, 31, "96/01", "95/12"},  {2000, 1, 15, "00/01", "99/12"}, {2009, 10, 3, "09/10", "09/09"},
         {1999, 12, 31, "99/12", "99/11"}, {2005, 3, 1, "05/03", "05/02"},
     };
     for (const auto& c : cases) {
@@ -81,7 +82,8 @@ TEST(GetDateStr, EveryIndexMatchesTheCalendar) {
                 SetToday(y, m, d);
                 GetDateStr(szDate);
                 for (int i = 0; i < 30; i++)
-                    ASSERT_EQ(szDate[i], KeyDaysBefore(y, m, d, 29 - i)) << y << "-" << m << "-" << d << " [" << i << "]";
+                    ASSERT_EQ(szDate[i], KeyDaysBefore(y, m, d, 29 - i))
+                        << y << "-" << m << "-" << d << " [" << i << "]";
             }
         }
     }

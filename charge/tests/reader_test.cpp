@@ -1,9 +1,13 @@
 // The charge record reader: text-mode rules, totals, the open failure
 // message, and the fast reader against the plain one.
+#include "reader.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +16,6 @@
 
 #include "charge.h"
 #include "pxtest.h"
-#include "reader.h"
 #include "refreader.h"
 #include "today.h"
 
@@ -26,7 +29,7 @@ std::string Rec(const std::string& key, const std::string& amount, const std::st
 }
 
 class ChargeFile : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/px_charge_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -67,12 +70,15 @@ TEST_F(ChargeFile, TextModeRules) {
         {"lone CR ends no line", Rec(today, "     120", "\r") + Rec(today, "       5"), 120, 0},
         {"Ctrl-Z ends the file", Rec(today, "     120") + "\x1A" + Rec(today, "       5"), 120, 0},
         {"Ctrl-Z inside the amount", today + pad + "  12\x1A" + "34\r\n", 12, 0},
-        {"NUL before the amount", today + std::string(10, ' ') + '\0' + std::string(12, ' ') + "     120\r\n", 0, 0},
-        {"NUL inside the amount", today + pad + std::string("   12\0" "9\r\n", 9), 12, 0},
+        {"NUL before the amount", today + std::string(10, ' ') + '\0' + std::string(12, ' ') + "     120\r\n",
+         0, 0},
+        {"NUL inside the amount", today + pad + "   12" + '\0' + "9\r\n", 12, 0},
         {"NUL hides only its piece", std::string("\0\r\n", 3) + Rec(today, "     120"), 120, 0},
         {"rest of a 255-character piece is a line", std::string(255, 'x') + Rec(today, "     120"), 120, 0},
-        {"CRs do not count toward 255", std::string(250, 'x') + std::string(9, '\r') + "xxxxx" + Rec(today, "     120"), 120, 0},
-        {"254 characters and a key split by the piece end", std::string(254, 'x') + Rec(today, "     120"), 0, 0},
+        {"CRs do not count toward 255",
+         std::string(250, 'x') + std::string(9, '\r') + "xxxxx" + Rec(today, "     120"), 120, 0},
+        {"254 characters and a key split by the piece end", std::string(254, 'x') + Rec(today, "     120"), 0,
+         0},
         {"key at column 256", std::string(256, 'x') + Rec(today, "     120"), 0, 0},
         {"tab and minus", Rec(today, "\t-120"), -120, 0},
         {"plus", Rec(today, "      +7"), 7, 0},
@@ -137,7 +143,8 @@ TEST_F(ChargeFile, DaySumsRunningMaximumAndAverage) {
     struct {
         const char* amount;
         LONG lAverage;
-    } const averages[] = {{"     100", 3}, {"    -100", -3}, {"      29", 0}, {"     -29", 0}, {"     -60", -2}};
+    } const averages[] = {
+        {"     100", 3}, {"    -100", -3}, {"      29", 0}, {"     -29", 0}, {"     -60", -2}};
     for (const auto& a : averages) {
         Read(Rec("96/01/15", a.amount));
         EXPECT_EQ(lAverage, a.lAverage) << a.amount;
@@ -180,14 +187,49 @@ TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
         const auto& call = pxtest::MessageBoxCalls()[0];
         EXPECT_EQ(call.owner, hOwner);
         EXPECT_EQ(call.text, "料金記録ファイルが開けません");
-        EXPECT_EQ(call.text, "\x97\xbf\x8b\xe0\x8b\x4c\x98\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a"
-                             "\x82\xaf\x82\xdc\x82\xb9\x82\xf1");  // Shift-JIS
+        EXPECT_EQ(call.text,
+                  "\x97\xbf\x8b\xe0\x8b\x4c\x98\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a"
+                  "\x82\xaf\x82\xdc\x82\xb9\x82\xf1");  // Shift-JIS
         EXPECT_EQ(call.caption, "Paxmora");
         EXPECT_EQ(call.style, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(lTCharge | lTMCharge | lLMCharge | lGoukei | lMaxCharge | lAverage | lDayCharge[29], 0);
         EXPECT_STREQ(szToday, "96/04/30");  // the keys are rebuilt all the same
         EXPECT_STREQ(szDate[0], "96/04/01");
     }
+}
+
+// A stream that hands out its text in small reads, then fails.
+struct FailingStream {
+    std::string text;
+    size_t pos = 0;
+};
+
+ssize_t ReadThenFail(void* cookie, char* buf, size_t size) {
+    auto* stream = static_cast<FailingStream*>(cookie);
+    if (stream->pos == stream->text.size()) {
+        errno = EIO;
+        return -1;
+    }
+    size_t n = std::min(size, std::min<size_t>(10, stream->text.size() - stream->pos));
+    memcpy(buf, stream->text.data() + stream->pos, n);
+    stream->pos += n;
+    return ssize_t(n);
+}
+
+TEST(ReadCharges, ReadErrorEndsTheFileWithWhatWasRead) {
+    SetToday(1996, 1, 31);
+    GetDateStr(szDate);
+    lstrcpy(szToday, szDate[29]);
+    lTCharge = lTMCharge = lLMCharge = lMaxCharge = 0;
+    memset(lDayCharge, 0, sizeof lDayCharge);
+    FailingStream stream{Rec("96/01/31", "     120") + Rec("96/01/30", "       5", "")};
+    FILE* fp = fopencookie(&stream, "rb", cookie_io_functions_t{ReadThenFail, nullptr, nullptr, nullptr});
+    ASSERT_NE(fp, nullptr);
+    ReadCharges(fp, "96/01", "95/12");
+    fclose(fp);
+    EXPECT_EQ(lTMCharge, 125);  // the unfinished last line counts, as at the end of a file
+    EXPECT_EQ(lTCharge, 120);
+    EXPECT_EQ(lDayCharge[28], 5);
 }
 
 // ---- the fast reader against the plain one ----------------------------------------
@@ -207,7 +249,7 @@ Keys KeysFor(int y, int m, int d) {
 }
 
 class Generator {
-public:
+  public:
     explicit Generator(unsigned seed) : rng(seed) {}
 
     int Below(int n) { return int(rng() % unsigned(n)); }
@@ -215,8 +257,8 @@ public:
 
     // A byte that the reader treats specially now and then.
     std::string Odd() {
-        static const char* const odd[] = {"\r", "\t", " ", "-", "+", "\v", "", "\x82\xa0", "\x97\xbf", "\xff",
-                                          "0", "9", "/", "\n"};
+        static const char* const odd[] = {"\r",       "\t",       " ",    "-", "+", "\v", "",
+                                          "\x82\xa0", "\x97\xbf", "\xff", "0", "9", "/",  "\n"};
         int i = Below(int(std::size(odd)));
         return *odd[i] ? std::string(odd[i]) : std::string(1, '\0');
     }
@@ -231,10 +273,21 @@ public:
     std::string Key() {
         std::string key;
         switch (Below(6)) {
-            case 0: case 1: case 2: key = szDate[Below(30)]; break;
-            case 3: key = std::string(Below(2) ? keys->szTMonth : keys->szLMonth) + "/" + Digits(2); break;
-            case 4: key = szDate[Below(30)]; key[size_t(Below(8))] = char("0123456789/x"[Below(12)]); break;
-            default: key = Digits(2) + "/" + Digits(2) + "/" + Digits(2); break;
+            case 0:
+            case 1:
+            case 2:
+                key = szDate[Below(30)];
+                break;
+            case 3:
+                key = std::string(Below(2) ? keys->szTMonth : keys->szLMonth) + "/" + Digits(2);
+                break;
+            case 4:
+                key = szDate[Below(30)];
+                key[size_t(Below(8))] = char("0123456789/x"[Below(12)]);
+                break;
+            default:
+                key = Digits(2) + "/" + Digits(2) + "/" + Digits(2);
+                break;
         }
         if (OneIn(8)) key.resize(size_t(Below(9)));
         return key;
@@ -276,7 +329,7 @@ public:
 
     const Keys* keys = nullptr;
 
-private:
+  private:
     std::string Digits(int n) {
         std::string s;
         for (int i = 0; i < n; i++) s += char('0' + Below(10));
@@ -323,7 +376,8 @@ TEST(FastReader, MatchesThePlainReaderAcrossFullBlocks) {
     std::string data;
     while (data.size() < 3 * READ_BLOCK_MAX) data += gen.Line();
     int nCounted = 0;
-    for (DWORD dwBlock : {READ_BLOCK_MAX, DWORD(4096), DWORD(65537)}) ExpectSameTotals(data, k, dwBlock, &nCounted);
+    for (DWORD dwBlock : {READ_BLOCK_MAX, DWORD(4096), DWORD(65537)})
+        ExpectSameTotals(data, k, dwBlock, &nCounted);
     EXPECT_EQ(nCounted, 3);
 }
 

@@ -93,7 +93,8 @@ RecordTotals FastReadCharges(const std::string& data, const char* szTMonth, cons
 
 std::string Describe(const RecordTotals& t) {
     char sz[64];
-    snprintf(sz, sizeof sz, "T %d TM %d LM %d max %d days", t.lTCharge, t.lTMCharge, t.lLMCharge, t.lMaxCharge);
+    snprintf(sz, sizeof sz, "T %d TM %d LM %d max %d days", t.lTCharge, t.lTMCharge, t.lLMCharge,
+             t.lMaxCharge);
     std::string s = sz;
     for (LONG l : t.lDayCharge) {
         snprintf(sz, sizeof sz, " %d", l);

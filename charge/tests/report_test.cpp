@@ -16,7 +16,7 @@
 namespace {
 
 class Report : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         char tmpl[] = "/tmp/px_report_XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -55,8 +55,8 @@ std::string Expected() {
     s += "今月の合計     : " + Right8(lTMCharge) + " 円\r\n";
     s += "過去30日の合計 : " + Right8(lGoukei) + " 円\r\n\r\n";
     for (int i = 0; i < 30; i++)
-        s += std::string(i < 10 ? " " : "") + std::to_string(i) + " : " + szDate[i] + " " + Right8(lDayCharge[i]) +
-             " 円\r\n";
+        s += std::string(i < 10 ? " " : "") + std::to_string(i) + " : " + szDate[i] + " " +
+             Right8(lDayCharge[i]) + " 円\r\n";
     return s;
 }
 
@@ -76,7 +76,8 @@ TEST_F(Report, Bytes) {
     EXPECT_EQ(report, Expected());
 
     // The encoding and the layout, spelled out.
-    EXPECT_EQ(report.substr(0, 22), "\x5b\x50\x61\x78\x6d\x6f\x72\x61\x20\x8c\x76\x8e\x5a\x8c\x8b\x89\xca\x8f\xda\x8d\xd7\x5d");
+    EXPECT_EQ(report.substr(0, 22),
+              "\x5b\x50\x61\x78\x6d\x6f\x72\x61\x20\x8c\x76\x8e\x5a\x8c\x8b\x89\xca\x8f\xda\x8d\xd7\x5d");
     EXPECT_NE(report.find("\x31\x93\xfa\x95\xbd\x8b\xcf        :      120 \x89\x7e\r\n"), std::string::npos);
     EXPECT_NE(report.find("\r\n 3 : 96/01/05      450 \x89\x7e\r\n"), std::string::npos);
     EXPECT_NE(report.find("\r\n29 : 96/01/31        0 \x89\x7e\r\n"), std::string::npos);

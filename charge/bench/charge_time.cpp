@@ -1,0 +1,58 @@
+// charge_time - one GetCharge on a given file, for bench/compare.
+//   charge_time make FILE MEGABYTES   write a realistic record file ending today
+//   charge_time keys                  print this month's, last month's and the day keys
+//   charge_time run FILE              time GetCharge once; print its time, the
+//                                     peak resident size and the totals
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "charge.h"
+#include "records.h"
+
+static long PeakRssKb() {
+    FILE* fp = fopen("/proc/self/status", "r");
+    if (!fp) return -1;
+    char line[256];
+    long kb = -1;
+    while (fgets(line, sizeof line, fp))
+        if (strncmp(line, "VmHWM:", 6) == 0) kb = strtol(line + 6, nullptr, 10);
+    fclose(fp);
+    return kb;
+}
+
+int main(int argc, char** argv) {
+    PxSetTime();
+    if (argc == 4 && strcmp(argv[1], "make") == 0) {
+        return WriteRecordFile(argv[2], atoll(argv[3]) << 20, *Time) ? 0 : 1;
+    }
+    if (argc == 2 && strcmp(argv[1], "keys") == 0) {
+        char szTMonth[10], szLMonth[10];
+        GetDateStr(szDate);
+        printf("%s %s %s", GetMonthStr(szTMonth, 0), GetMonthStr(szLMonth, 1), szDate[29]);
+        for (const char* key : szDate) printf(" %s", key);
+        printf("\n");
+        return 0;
+    }
+    if (argc == 3 && strcmp(argv[1], "run") == 0) {
+        FILE* fp = fopen(argv[2], "rb");
+        if (!fp) {
+            perror(argv[2]);
+            return 1;
+        }
+        fclose(fp);
+        snprintf(szZovLogPath, sizeof szZovLogPath, "%s", argv[2]);
+        struct timespec t0, t1;
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        GetCharge(nullptr);
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        printf("seconds %.6f\n", double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9);
+        printf("peak_rss_kb %ld\n", PeakRssKb());
+        printf("totals T %d TM %d LM %d sum %d max %d\n", lTCharge, lTMCharge, lLMCharge, lGoukei,
+               lMaxCharge);
+        return 0;
+    }
+    fprintf(stderr, "usage: charge_time make FILE MB | keys | run FILE\n");
+    return 2;
+}
