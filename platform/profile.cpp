@@ -97,13 +97,13 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = dir + "/." + base + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
+        // Named after the file, short enough for any file name limit.
+        temp = dir + "/." + base.substr(0, 100) + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
     if (exists) {
-        // The new file keeps the old one's owner and permissions.
         // The new file keeps the old one's owner (when allowed) and permissions.
         [[maybe_unused]] int owned = fchown(fd, st.st_uid, st.st_gid);
         fchmod(fd, st.st_mode & 07777);

@@ -232,13 +232,18 @@ TEST_F(Profile, FailedReplacementKeepsTheOldFile) {
     }
 }
 
-TEST_F(Profile, KeepsPermissionsOfTheReplacedFile) {
+TEST_F(Profile, ReplacementKeepsPermissionsAndAllowsLongNames) {
     Put("[W]\nA=0\n");
     fs::permissions(ini, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     WritePrivateProfileString("W", "A", "1", ini.c_str());
     Flush();
     EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    const std::string longName = (dir / (std::string(251, 'n') + ".INI")).string();  // 255 bytes
+    WritePrivateProfileString("W", "A", "1", longName.c_str());
+    EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, longName.c_str()));
+    EXPECT_EQ(GetPrivateProfileInt("W", "A", 0, longName.c_str()), 1u);
 }
 
 TEST_F(Profile, BadFilesNeitherCrashNorHangNorGetLost) {
@@ -261,6 +266,13 @@ TEST_F(Profile, BadFilesNeitherCrashNorHangNorGetLost) {
     WritePrivateProfileString("W", "Y", "4", ini.c_str());
     Flush();
     EXPECT_EQ(Disk().size(), 4u + 4 + 2 + (10u << 20) + 1 + 4);
+
+    // Too big to be a settings file: not read, and not replaced.
+    fs::resize_file(ini, 65u << 20);
+    EXPECT_EQ(GetPrivateProfileInt("W", "X", 9, ini.c_str()), 9u);
+    EXPECT_FALSE(WritePrivateProfileString("W", "X", "1", ini.c_str()));
+    Flush();
+    EXPECT_EQ(fs::file_size(ini), 65u << 20);
 
     // A directory or a pipe in the file's place: defaults, and left as it is.
     for (bool pipe : {false, true}) {
