@@ -4,7 +4,6 @@
 #include <QImage>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -84,7 +83,9 @@ TEST_F(DrawGraphTest, BarExtents) {
     };
     const Case cases[] = {
         {1000, 29, 1000, 15}, {1000, 0, 250, 90}, {999, 7, 333, 81}, {777, 12, 777, 14},
-        {120, 3, 120, 14},    {999, 20, 999, 15}, {1000, 5, 0, -1},  {0, 9, 500, -1},
+        {120, 3, 120, 14},    {999, 20, 999, 15},
+        {1000, 5, 0, -1},  // a zero day
+        {0, 9, 500, -1},   // no scale: nothing drawn, nothing divided by zero
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "max " << c.max << " day " << c.day << " = " << c.value);
@@ -317,7 +318,7 @@ TEST_F(DrawGraphTest, EmptyRecordFile) {
         for (int y = 0; y < 130; y++) ASSERT_NE(At(img, x, y), kBars) << x << "," << y;
 }
 
-// A busy month saved as a picture too, to look at.
+// A busy month, saved as a picture for a person to look at.
 TEST_F(DrawGraphTest, SavesPicture) {
     const LONG days[30] = {0,   250, 1000, 480, 0,   120, 777, 0,   333, 999, 640, 0,   80,  150, 0,
                            420, 510, 0,    60,  900, 300, 0,  205, 730, 0,   -150, 415, 610, 0, 860};
