@@ -78,7 +78,6 @@ std::vector<LoadedIcon>& Icons() {
     return icons;
 }
 constexpr uintptr_t kIconBase = 0x2000;
-constexpr uintptr_t kArrowCursor = 0x7F00;
 
 QIcon Decode(const px::rc::Icon& r) {
     // Every picture in the file, so the toolkit can pick the best size.
@@ -106,11 +105,7 @@ HICON LoadIcon(HINSTANCE, LPCSTR lpIconName) {
     return reinterpret_cast<HICON>(kIconBase + icons.size() - 1);
 }
 
-// Only the system's arrow exists; the program has no cursors of its own.
-HCURSOR LoadCursor(HINSTANCE, LPCSTR lpCursorName) {
-    if (lpCursorName == IDC_ARROW) return reinterpret_cast<HCURSOR>(kArrowCursor);
-    return nullptr;
-}
+// LoadCursor is the window core's (window.cpp): only system cursors exist.
 
 namespace px {
 QIcon IconOf(HICON icon) {
