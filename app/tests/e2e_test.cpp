@@ -106,8 +106,8 @@ struct Program {
     // Visible windows of this copy (tests share the display) whose name
     // matches the regex, one id a line.
     std::string FindAll(const std::string& regex) const {
-        return Sh(display, "xdotool search --all --onlyvisible --pid " + std::to_string(pid) +
-                               " --name '" + regex + "'");
+        return Sh(display, "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                               regex + "'");
     }
     std::string Find(const std::string& regex) const {
         std::string ids = FindAll(regex);
@@ -148,6 +148,51 @@ std::string TodayTitle() {
     return "Paxmora - " + std::to_string(std::stoi(key.substr(3, 2))) + "/" + key.substr(6, 2);
 }
 
+// An Xvfb of our own, with openbox on it for what only a window manager
+// does (minimizing, framing), or bare where keystrokes must not meet other
+// tests' windows.  It is gated on the shared Xvfb like the rest.
+struct ManagedDisplay {
+    std::string name;
+    pid_t xvfb = -1, wm = -1;
+
+    explicit ManagedDisplay(bool withWindowManager) {
+        auto socket = [](int n) { return "/tmp/.X11-unix/X" + std::to_string(n); };
+        auto lock = [](int n) { return "/tmp/.X" + std::to_string(n) + "-lock"; };
+        int n = 150;
+        while (fs::exists(socket(n)) || fs::exists(lock(n))) ++n;
+        name = std::string(":").append(std::to_string(n));
+        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        WaitFor([&] { return fs::exists(socket(n)); });
+        if (!withWindowManager) return;
+        wm = Spawn({"openbox", "--sm-disable"});
+        WaitFor([&] {
+            return Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        });
+    }
+    ~ManagedDisplay() {
+        for (pid_t p : {wm, xvfb})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+    }
+    pid_t Spawn(std::vector<std::string> argv) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", name.c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return pid;
+    }
+};
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
@@ -161,7 +206,8 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmptyGraph) {
     NEED_XVFB();
-    Program p(dir, Display());
+    ManagedDisplay screen(false);  // keystrokes below
+    Program p(dir, screen.name);
     p.Start();
     // The file dialog comes first, with no main window on screen yet.
     std::string dlg;
@@ -279,53 +325,9 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
     EXPECT_EQ(ini["Window/Y"], "145");
 }
 
-// An Xvfb of our own with openbox on it, for what only a window manager
-// does (minimizing, framing).  It is gated on the shared Xvfb like the rest.
-struct ManagedDisplay {
-    std::string name;
-    pid_t xvfb = -1, wm = -1;
-
-    ManagedDisplay() {
-        int n = 150;
-        while (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-               fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            ++n;
-        name = ":" + std::to_string(n);
-        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
-        WaitFor([&] { return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); });
-        wm = Spawn({"openbox", "--sm-disable"});
-        WaitFor([&] {
-            return !Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").empty() &&
-                   Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-        });
-    }
-    ~ManagedDisplay() {
-        for (pid_t p : {wm, xvfb})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-    }
-    pid_t Spawn(std::vector<std::string> argv) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", name.c_str(), 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        return pid;
-    }
-};
-
 TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) {
     NEED_XVFB();
-    ManagedDisplay screen;
+    ManagedDisplay screen(true);
     WriteRecords(dir + "/records.txt", {{0, 100}});
     // Position saved by a plain move and close, then by move, minimize and close.
     std::string saved[2];
