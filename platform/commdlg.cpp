@@ -107,6 +107,9 @@ BOOL Accept(OPENFILENAME* ofn, const std::string& path) {
     return TRUE;
 }
 
+// Windows fills the custom row of 2 x 8 line by line, Qt column by column.
+int CustomSlot(int i) { return (i % 8) * 2 + i / 8; }
+
 COLORREF FromQColor(const QColor& c) { return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue())); }
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -156,7 +159,7 @@ BOOL ChooseColor(CHOOSECOLOR* lpcc) {
     std::array<COLORREF, 16> custom;
     custom.fill(RGB(255, 255, 255));
     if (lpcc->lpCustColors) std::copy(lpcc->lpCustColors, lpcc->lpCustColors + 16, custom.begin());
-    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(i, ToQColor(custom[i]));
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(CustomSlot(i), ToQColor(custom[i]));
     COLORREF initial = lpcc->Flags & CC_RGBINIT ? lpcc->rgbResult : RGB(0, 0, 0);
 
     std::optional<COLORREF> chosen;
@@ -173,6 +176,6 @@ BOOL ChooseColor(CHOOSECOLOR* lpcc) {
     lpcc->rgbResult = *chosen;
     // Custom colours the user changed go back to the program, as on Windows.
     if (lpcc->lpCustColors)
-        for (int i = 0; i < 16; ++i) lpcc->lpCustColors[i] = FromQColor(QColorDialog::customColor(i));
+        for (int i = 0; i < 16; ++i) lpcc->lpCustColors[i] = FromQColor(QColorDialog::customColor(CustomSlot(i)));
     return TRUE;
 }

@@ -7,9 +7,10 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <cstdio>
 #include <map>
 #include <vector>
 
@@ -167,9 +168,9 @@ private:
         // The template's position counts from the owner's client area.
         QPoint origin;
         if (QWidget* owner = px::WidgetOf(parent)) {
-            auto* main = qobject_cast<QMainWindow*>(owner);
-            QWidget* client = main && main->centralWidget() ? main->centralWidget() : owner;
-            origin = client->mapToGlobal(QPoint(0, 0));
+            origin = owner->mapToGlobal(QPoint(0, 0));
+            auto* bar = owner->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+            if (bar && bar->isVisible()) origin.ry() += bar->height();  // the client area starts below the menu
         }
         dialog_.move(origin + frame.topLeft());
 
@@ -267,8 +268,11 @@ void ModalDialog::closeEvent(QCloseEvent* e) {
 
 std::string TemplateName(LPCSTR name) {
     if (name == nullptr) return "";
-    if (reinterpret_cast<uintptr_t>(name) < 0x10000)
-        return std::string("#") + std::to_string(reinterpret_cast<uintptr_t>(name));
+    if (reinterpret_cast<uintptr_t>(name) < 0x10000) {
+        char number[8];
+        std::snprintf(number, sizeof number, "#%u", unsigned(reinterpret_cast<uintptr_t>(name)));
+        return number;
+    }
     return name;
 }
 

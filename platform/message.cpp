@@ -110,6 +110,7 @@ BOOL GetMessage(MSG* lpMsg, HWND, UINT, UINT) {
             *lpMsg = MSG{nullptr, WM_QUIT, WPARAM(quitCode), 0, 0, {0, 0}};
             return FALSE;
         }
+        for (HWND hwnd : AllWindows()) WindowSystemMoved(hwnd);
         if (HWND hwnd = PaintPending()) {
             *lpMsg = MSG{hwnd, WM_PAINT, 0, 0, 0, {0, 0}};
             return TRUE;

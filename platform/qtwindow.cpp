@@ -73,13 +73,25 @@ void Frame::closeEvent(QCloseEvent* event) {
     if (hwnd_ != nullptr) WindowSystemClose(hwnd_);
 }
 
-void Frame::moveEvent(QMoveEvent*) {
-    if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+// A window system change often comes as a resize and a move in turn; the
+// window core looks once both have been taken in.
+void Frame::CheckGeometryLater() {
+    if (hwnd_ == nullptr || checkQueued_) return;
+    checkQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            checkQueued_ = false;
+            if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+        },
+        Qt::QueuedConnection);
 }
+
+void Frame::moveEvent(QMoveEvent*) { CheckGeometryLater(); }
 
 void Frame::resizeEvent(QResizeEvent*) {
     LayOut();
-    if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+    CheckGeometryLater();
 }
 
 void Frame::changeEvent(QEvent* event) {

@@ -43,11 +43,13 @@ protected:
 
 private:
     int MenuHeight(int width) const;
+    void CheckGeometryLater();
 
     HWND hwnd_;
     QMenuBar* menu_;
     ClientView* view_;
     bool watching_ = false;
+    bool checkQueued_ = false;
 };
 
 }  // namespace px::win

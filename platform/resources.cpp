@@ -1,4 +1,4 @@
-// Resource lookup, LoadIcon and LoadCursor.
+// Resource lookup and LoadIcon.
 #include <QIcon>
 #include <QBuffer>
 #include <QImage>
@@ -67,8 +67,8 @@ const Icon* FindIcon(LPCSTR name) { return Find(name, &Script::icons, &Script::n
 
 namespace {
 
-// Icon handles are 0x2000 + an index into this table; the arrow cursor is
-// a token of its own.
+// Icon handles are 0x2000 + an index into this table.  (Cursor handles are
+// the window core's: the system cursor's number.)
 struct LoadedIcon {
     const px::rc::Icon* resource;
     QIcon icon;
@@ -104,8 +104,6 @@ HICON LoadIcon(HINSTANCE, LPCSTR lpIconName) {
     icons.push_back({r, Decode(*r)});
     return reinterpret_cast<HICON>(kIconBase + icons.size() - 1);
 }
-
-// LoadCursor is the window core's (window.cpp): only system cursors exist.
 
 namespace px {
 QIcon IconOf(HICON icon) {

@@ -178,6 +178,8 @@ bool NeedsPaint(const Window& w) {
 }
 
 void PaintIfNeeded(HWND hwnd) {
+    // A change the window system made is taken in first, so the paint sees it.
+    WindowSystemMoved(hwnd);
     Window* w = Find(hwnd);
     if (w != nullptr && NeedsPaint(*w)) SendMessage(hwnd, WM_PAINT, 0, 0);
 }
@@ -436,6 +438,7 @@ void GetClientRect(HWND hWnd, RECT* lpRect) {
 }
 
 BOOL MoveWindow(HWND hWnd, INT x, INT y, INT nWidth, INT nHeight, BOOL bRepaint) {
+    WindowSystemMoved(hWnd);  // what the window system did comes first
     Window* w = Find(hWnd);
     if (w == nullptr) return FALSE;
     SetPos(*w, QRect(x, y, std::max<int>(nWidth, 1), std::max<int>(nHeight, 1)), SWP_NOZORDER | SWP_NOACTIVATE,

@@ -266,7 +266,7 @@ TEST(ColorDialog, InitialColourCustomRowAndCancel) {
     ClearRecords();
     COLORREF custom[16];
     for (int i = 0; i < 16; ++i) custom[i] = RGB(255, 255, 255);
-    custom[3] = RGB(1, 2, 3);
+    custom[3] = RGB(1, 2, 3);  // first line, fourth place
     CHOOSECOLOR cc{};
     cc.lStructSize = 32;
     cc.hwndOwner = reinterpret_cast<HWND>(0x99);
@@ -284,9 +284,10 @@ TEST(ColorDialog, InitialColourCustomRowAndCancel) {
     EXPECT_EQ(call.flags, CC_RGBINIT);
     EXPECT_EQ(call.custom[3], RGB(1, 2, 3));
     EXPECT_EQ(call.custom[15], RGB(255, 255, 255));
-    // The dialog's custom row shows them.
-    EXPECT_EQ(QColorDialog::customColor(3), QColor(1, 2, 3));
-    EXPECT_EQ(QColorDialog::customColor(0), QColor(255, 255, 255));
+    // The dialog's custom row shows them in the same places (Qt counts
+    // down the columns of its 2 x 8 grid).
+    EXPECT_EQ(QColorDialog::customColor(6), QColor(1, 2, 3));
+    EXPECT_EQ(QColorDialog::customColor(3), QColor(255, 255, 255));
 
     // Cancel (the empty queue) leaves the colour; without CC_RGBINIT it starts black.
     cc.Flags = 0;

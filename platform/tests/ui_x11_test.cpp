@@ -1,12 +1,14 @@
 // On a real X11 server: the menu of a running program opens with the
-// keyboard and sends its command, and the dialog box it opens answers Escape
-// and Enter the way the procedure decides.
+// keyboard and sends its command, and the dialog box it opens answers Escape,
+// the close box and Enter the way the procedure decides.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <cstdlib>
+
+#include "x11_client.h"
 
 namespace {
 
@@ -19,6 +21,10 @@ protected:
             if (required) FAIL() << "PX_XVFB_DISPLAY and xdotool are required";
             GTEST_SKIP() << "no Xvfb display (PX_XVFB_DISPLAY) or no xdotool";
         }
+        // Held open for the whole test: a bare Xvfb resets itself whenever
+        // its last client leaves, and refuses connections while it does.
+        keeper_ = xclient::Open(display);
+        ASSERT_NE(keeper_, nullptr) << "cannot open " << display;
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert("DISPLAY", display);
         env_.insert("QT_QPA_PLATFORM", "xcb");
@@ -28,6 +34,7 @@ protected:
             app_.kill();
             app_.waitForFinished(2000);
         }
+        if (keeper_) xclient::Close(keeper_);
     }
 
     // Waits until the program has printed `line`.
@@ -38,6 +45,7 @@ protected:
             if (timer.elapsed() > ms || app_.state() == QProcess::NotRunning) return false;
             app_.waitForReadyRead(100);
             output_ += app_.readAllStandardOutput().toStdString();
+            errors_ += app_.readAllStandardError().toStdString();
         }
         return true;
     }
@@ -49,32 +57,38 @@ protected:
         ASSERT_TRUE(x.waitForFinished(5000)) << args.join(' ').toStdString();
     }
 
+    void* keeper_ = nullptr;
     QProcessEnvironment env_;
     QProcess app_;
-    std::string output_;
+    std::string output_, errors_;  // what the program printed
 };
 
 TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
     app_.setProcessEnvironment(env_);
     app_.start(PX_MENU_CHECK_APP, {});
-    ASSERT_TRUE(Saw("ready 0")) << output_;
+    ASSERT_TRUE(Saw("ready 0")) << output_ << errors_;
     Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
     // Alt+F opens "&File"; O is the access key of "料金ファイルを開く(&O)...".
     for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
         Xdotool({"key", "--delay", "100", "alt+f", "o"});
         Saw("command 301", 2000);
     }
-    ASSERT_TRUE(Saw("command 301")) << output_;
-    ASSERT_TRUE(Saw("dialog 0")) << output_;
+    ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
+    ASSERT_TRUE(Saw("dialog 0")) << output_ << errors_;
 
-    // Escape asks to cancel; this procedure refuses, so the box stays.  Enter
-    // then presses OK.
+    // Escape and the close box ask to cancel; this procedure refuses, so the
+    // box stays.  Enter then presses OK.
     Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
     Xdotool({"key", "--delay", "100", "Escape"});
-    ASSERT_TRUE(Saw("dialog-command 2")) << output_;
+    ASSERT_TRUE(Saw("dialog-command 2")) << output_ << errors_;
+    output_.clear();
+    unsigned long box = xclient::FindWindow(keeper_, "About Paxmora");
+    ASSERT_NE(box, 0ul);
+    xclient::SendDelete(keeper_, box);
+    ASSERT_TRUE(Saw("dialog-command 2")) << output_ << errors_;
     Xdotool({"key", "Return"});
-    ASSERT_TRUE(Saw("dialog-command 1")) << output_;
-    ASSERT_TRUE(Saw("dialog-result 1")) << output_;
+    ASSERT_TRUE(Saw("dialog-command 1")) << output_ << errors_;
+    ASSERT_TRUE(Saw("dialog-result 1")) << output_ << errors_;
     ASSERT_TRUE(app_.waitForFinished(5000));
     EXPECT_EQ(app_.exitCode(), 0);
 }

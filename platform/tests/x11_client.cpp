@@ -1,0 +1,76 @@
+// Xlib side of the X11 tests.
+#include "x11_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace xclient {
+namespace {
+
+bool HasTitle(Display* d, Window w, const std::string& title) {
+    char* name = nullptr;
+    bool match = XFetchName(d, w, &name) && name != nullptr && title == name;
+    if (name != nullptr) XFree(name);
+    return match;
+}
+
+Window Search(Display* d, Window w, const std::string& title) {
+    XWindowAttributes a;
+    if (HasTitle(d, w, title) && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return w;
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return 0;
+    Window found = 0;
+    for (unsigned int i = 0; i < n && found == 0; i++) found = Search(d, children[i], title);
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+}  // namespace
+
+void* Open(const std::string& display) { return XOpenDisplay(display.c_str()); }
+void Close(void* display) { XCloseDisplay(static_cast<Display*>(display)); }
+
+unsigned long FindWindow(void* display, const std::string& title) {
+    auto* d = static_cast<Display*>(display);
+    return Search(d, DefaultRootWindow(d), title);
+}
+
+bool GetGeometry(void* display, unsigned long window, Geometry* out) {
+    auto* d = static_cast<Display*>(display);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, window, &a)) return false;
+    Window child;
+    int x = 0, y = 0;
+    XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+    *out = Geometry{x, y, a.width, a.height};
+    return true;
+}
+
+void Move(void* display, unsigned long window, int x, int y) {
+    auto* d = static_cast<Display*>(display);
+    XMoveWindow(d, window, x, y);
+    XFlush(d);
+}
+
+void Resize(void* display, unsigned long window, int width, int height) {
+    auto* d = static_cast<Display*>(display);
+    XResizeWindow(d, window, unsigned(width), unsigned(height));
+    XFlush(d);
+}
+
+void SendDelete(void* display, unsigned long window) {
+    auto* d = static_cast<Display*>(display);
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XFlush(d);
+}
+
+}  // namespace xclient

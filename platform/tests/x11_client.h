@@ -1,0 +1,23 @@
+// x11_client.h - what the X11 tests do to a window from outside, the way a
+// user or a window manager would.  Xlib stays behind this small interface.
+#pragma once
+
+#include <string>
+
+namespace xclient {
+
+struct Geometry {
+    int x, y, width, height;  // root coordinates
+};
+
+void* Open(const std::string& display);
+void Close(void* display);
+// A mapped, viewable window with this title, or 0.
+unsigned long FindWindow(void* display, const std::string& title);
+bool GetGeometry(void* display, unsigned long window, Geometry* out);
+void Move(void* display, unsigned long window, int x, int y);
+void Resize(void* display, unsigned long window, int width, int height);
+// The window manager's close: a WM_DELETE_WINDOW client message.
+void SendDelete(void* display, unsigned long window);
+
+}  // namespace xclient
