@@ -3,6 +3,7 @@
 #include "qtwindow.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
@@ -85,6 +86,15 @@ void Frame::CheckGeometryLater() {
             if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
         },
         Qt::QueuedConnection);
+}
+
+void Frame::keyPressEvent(QKeyEvent* event) {
+    // Alt+F4 closes, as on Windows, also where no window manager takes it.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier) && hwnd_ != nullptr) {
+        WindowSystemClose(hwnd_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Frame::moveEvent(QMoveEvent*) { CheckGeometryLater(); }

@@ -2,6 +2,8 @@
 // window's life, painting, the size lock and the minimize notice.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -9,6 +11,7 @@
 
 #include "internal.h"
 #include "pxtest.h"
+#include "qtwindow.h"
 
 namespace {
 
@@ -303,4 +306,35 @@ TEST_F(WindowTest, UnknownClassAndRepeatedRegistration) {
     EXPECT_EQ(RegisterClass(&wc), 0);  // in use, whatever the case
     DestroyWindow(hwnd);
     EXPECT_NE(RegisterClass(&wc), 0);  // no window left: registered anew
+}
+
+TEST_F(WindowTest, AltF4AsksToClose) {
+    HWND hwnd = Open();
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_F4, Qt::AltModifier);
+    QCoreApplication::sendEvent(px::WidgetOf(hwnd), &key);
+    EXPECT_EQ(Count(WM_CLOSE), 1u);
+    EXPECT_TRUE(pxtest::Windows().empty());  // DefWindowProc destroyed it
+}
+
+// On a screen scaled by two every surface pixel becomes a sharp 2 x 2 block.
+TEST_F(WindowTest, ScaledScreenShowsSharpPixels) {
+    script = [](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg != WM_PAINT) return -2;
+        PAINTSTRUCT ps;
+        HDC hdc = BeginPaint(hwnd, &ps);
+        MoveTo(hdc, 10, 0);
+        LineTo(hdc, 10, 50);
+        EndPaint(hwnd, &ps);
+        return 0;
+    };
+    HWND hwnd = Open();
+    auto* view = px::WidgetOf(hwnd)->findChild<px::win::ClientView*>();
+    ASSERT_NE(view, nullptr);
+    QImage shown(view->size() * 2, QImage::Format_RGB32);
+    shown.setDevicePixelRatio(2);
+    view->render(&shown);
+    for (int x = 16; x < 26; x++) {
+        COLORREF want = (x == 20 || x == 21) ? RGB(0, 0, 0) : RGB(192, 192, 192);
+        EXPECT_EQ(At(shown, x, 30), want) << x;
+    }
 }

@@ -1,5 +1,6 @@
 px_add_gtest(platform_gdi_test SOURCES gdi_test.cpp LIBS px_platform_window)
 px_add_gtest(platform_window_test SOURCES window_test.cpp LIBS px_platform_window)
+target_include_directories(platform_window_test PRIVATE ${PROJECT_SOURCE_DIR}/platform)
 
 # The X11 tests run a tiny program on the platform against the test Xvfb.
 add_executable(px_window_probe window_probe.cpp)
