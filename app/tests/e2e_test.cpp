@@ -20,6 +20,11 @@
 using namespace apptest;
 namespace fs = std::filesystem;
 
+namespace apptest {
+void* HoldDisplay(const std::string& name);  // x11_hold.cpp
+void ReleaseDisplay(void* held);
+}  // namespace apptest
+
 namespace {
 
 std::string Display() {
@@ -161,7 +166,7 @@ struct ManagedDisplay {
         int n = 150;
         while (fs::exists(socket(n)) || fs::exists(lock(n))) ++n;
         name = std::string(":").append(std::to_string(n));
-        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp"});
+        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
         WaitFor([&] { return fs::exists(socket(n)); });
         if (!withWindowManager) return;
         wm = Spawn({"openbox", "--sm-disable"});
