@@ -2,12 +2,14 @@
 // runs the real dialog and, in test mode, the scripted one, so both send the
 // dialog procedure the same messages.
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <cstdio>
@@ -73,14 +75,15 @@ private:
 class DialogRun {
 public:
     DialogRun(HINSTANCE inst, const px::rc::Dialog& t, HWND parent, DLGPROC proc)
-        : proc_(proc), hdlg_(px::NewHwnd()), dialog_(px::WidgetOf(parent), this) {
+        : proc_(proc), hdlg_(px::NewHwnd()), dialog_(new ModalDialog(px::WidgetOf(parent), this)) {
         Build(inst, t, parent);
-        px::SetWidgetOf(hdlg_, &dialog_);
+        px::SetWidgetOf(hdlg_, dialog_);
         Runs()[hdlg_] = this;
     }
     ~DialogRun() {
         Runs().erase(hdlg_);
         px::SetWidgetOf(hdlg_, nullptr);
+        delete dialog_.data();
     }
 
     static std::map<HWND, DialogRun*>& Runs() {
@@ -95,16 +98,18 @@ public:
     }
 
     INT Exec() {
-        if (!ended_) dialog_.exec();
+        if (!ended_ && dialog_) dialog_->exec();
         return result_;
     }
 
-    // One scripted step, as the real dialog would see it.
+    // One scripted step, given to the widgets as the user's key, close or
+    // click would be.
     void Step(const pxtest::DialogStep& step) {
+        if (!dialog_) return;
         switch (step.action) {
-            case pxtest::DialogAction::Enter: OnEnter(); break;
-            case pxtest::DialogAction::Escape:
-            case pxtest::DialogAction::Close: Command(IDCANCEL); break;
+            case pxtest::DialogAction::Enter: Key(Qt::Key_Return); break;
+            case pxtest::DialogAction::Escape: Key(Qt::Key_Escape); break;
+            case pxtest::DialogAction::Close: dialog_->close(); break;
             case pxtest::DialogAction::Click:
                 for (const auto& [id, button] : buttons_)
                     if (id == step.id && button->isEnabled()) {
@@ -117,17 +122,16 @@ public:
 
     bool Ended() const { return ended_; }
     INT Result() const { return result_; }
-    QDialog& Widget() { return dialog_; }
 
     void End(INT result) {
         ended_ = true;
         result_ = result;
-        if (dialog_.isVisible()) dialog_.done(result);
+        if (dialog_ && dialog_->isVisible()) dialog_->done(result);
     }
 
     // Enter presses the focused push button, else the default one, else OK.
     void OnEnter() {
-        QWidget* focused = dialog_.focusWidget() ? dialog_.focusWidget() : focus_;
+        QWidget* focused = dialog_ && dialog_->focusWidget() ? dialog_->focusWidget() : focus_.data();
         int defaultId = IDOK;
         for (const auto& [id, button] : buttons_) {
             if (button == focused) {
@@ -144,6 +148,14 @@ public:
     }
 
 private:
+    // A key press where the focus is; what the focused control leaves goes
+    // on to the dialog.
+    void Key(int key) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QWidget* target = dialog_->focusWidget() ? dialog_->focusWidget() : focus_ ? focus_.data() : dialog_.data();
+        QCoreApplication::sendEvent(target, &press);
+    }
+
     void Build(HINSTANCE inst, const px::rc::Dialog& t, HWND parent) {
         QFont font = px::DialogFont();
         px::BaseUnits base = px::DialogBaseUnits();
@@ -156,15 +168,15 @@ private:
         auto rect = [&](int x, int y, int cx, int cy) {
             return QRect(x * base.x / 4, y * base.y / 8, cx * base.x / 4, cy * base.y / 8);
         };
-        dialog_.setFont(font);
+        dialog_->setFont(font);
         Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::MSWindowsFixedSizeDialogHint;
         if ((t.style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
         if (t.style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-        dialog_.setWindowFlags(flags);
-        dialog_.setWindowModality(Qt::ApplicationModal);
-        dialog_.setWindowTitle(px::FromCp932(t.caption));
+        dialog_->setWindowFlags(flags);
+        dialog_->setWindowModality(Qt::ApplicationModal);
+        dialog_->setWindowTitle(px::FromCp932(t.caption));
         QRect frame = rect(t.x, t.y, t.cx, t.cy);
-        dialog_.setFixedSize(frame.size());
+        dialog_->setFixedSize(frame.size());
         // The template's position counts from the owner's client area.
         QPoint origin;
         if (QWidget* owner = px::WidgetOf(parent)) {
@@ -172,7 +184,7 @@ private:
             auto* bar = owner->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
             if (bar && bar->isVisible()) origin.ry() += bar->height();  // the client area starts below the menu
         }
-        dialog_.move(origin + frame.topLeft());
+        dialog_->move(origin + frame.topLeft());
 
         QWidget* previous = nullptr;
         std::vector<QWidget*> order;
@@ -197,7 +209,7 @@ private:
         QRect r = rect(c.x, c.y, c.cx, c.cy);
         QString text = px::FromCp932(c.text);
         if (QByteArrayView(c.className) == "BUTTON") {
-            auto* button = new QPushButton(text, &dialog_);
+            auto* button = new QPushButton(text, dialog_);
             button->setGeometry(r);
             button->setAutoDefault(false);  // Enter is the dialog's, see OnEnter
             button->setProperty("pxDefault", (c.style & kTypeMask) == 1);
@@ -209,7 +221,7 @@ private:
         }
         DWORD type = c.style & kTypeMask;
         if (type == SS_ICON) {
-            auto* label = new QLabel(&dialog_);
+            auto* label = new QLabel(dialog_);
             QIcon icon = px::IconOf(LoadIcon(inst, c.text));
             label->setPixmap(icon.pixmap(32, 32));
             label->setGeometry(QRect(r.topLeft(), QSize(32, 32)));  // an icon control takes the icon's size
@@ -220,14 +232,14 @@ private:
             // Rectangles (4-6) are filled, frames (7-9) outlined, in black, grey or white.
             static const char* const colours[] = {"#000000", "#808080", "#ffffff"};
             const char* colour = colours[(type - 4) % 3];
-            auto* frame = new QFrame(&dialog_);
+            auto* frame = new QFrame(dialog_);
             frame->setGeometry(r);
             frame->setStyleSheet(type <= 6 ? QStringLiteral("QFrame { background: %1; }").arg(colour)
                                            : QStringLiteral("QFrame { border: 1px solid %1; }").arg(colour));
             frame->setAttribute(Qt::WA_TransparentForMouseEvents);
             return frame;
         }
-        auto* label = new QLabel(c.style & kNoPrefix ? text : WithoutPrefix(text), &dialog_);
+        auto* label = new QLabel(c.style & kNoPrefix ? text : WithoutPrefix(text), dialog_);
         label->setTextFormat(Qt::PlainText);
         label->setGeometry(r);
         Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
@@ -241,8 +253,9 @@ private:
 
     DLGPROC proc_;
     HWND hdlg_;
-    ModalDialog dialog_;
-    QWidget* focus_ = nullptr;
+    // Owned here, unless its owner window is destroyed first and takes it along.
+    QPointer<ModalDialog> dialog_;
+    QPointer<QWidget> focus_;
     std::vector<std::pair<int, QPushButton*>> buttons_;
     bool ended_ = false;
     INT result_ = 0;
@@ -255,6 +268,13 @@ void ModalDialog::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Return:
         case Qt::Key_Enter: run_->OnEnter(); break;
         case Qt::Key_Escape: run_->Command(IDCANCEL); break;
+        case Qt::Key_F4:
+            // Alt+F4 is the close box's key, also where no window manager takes it.
+            if (e->modifiers() & Qt::AltModifier) {
+                run_->Command(IDCANCEL);
+                break;
+            }
+            [[fallthrough]];
         default: QDialog::keyPressEvent(e); return;
     }
     e->accept();
