@@ -1,0 +1,130 @@
+#include "app_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace apptest {
+namespace {
+time_t g_today = 0;
+
+struct tm Today() {
+    time_t now = g_today;
+    if (now == 0) {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        now = ts.tv_sec;
+    }
+    struct tm t;
+    localtime_r(&now, &t);
+    return t;
+}
+}  // namespace
+
+void SetToday(int year, int month, int day) {
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    g_today = mktime(&t);
+}
+
+void UseRealClock() { g_today = 0; }
+
+time_t FakeNow() { return g_today; }
+
+std::string DayKey(int daysBack) {
+    struct tm t = Today();
+    t.tm_mday -= daysBack;
+    t.tm_isdst = -1;
+    mktime(&t);
+    char key[16];
+    std::snprintf(key, sizeof key, "%02u/%02u/%02u", unsigned(t.tm_year) % 100u,
+                  unsigned(t.tm_mon + 1) % 100u, unsigned(t.tm_mday) % 100u);
+    return key;
+}
+
+void WriteRecords(const std::string& path, const std::vector<Record>& records) {
+    std::string text;
+    for (const Record& r : records) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s 12:00:00 0312345678   %8ld 00:01\r\n",
+                      DayKey(r.daysBack).c_str(), r.yen);
+        text += line;
+    }
+    WriteText(path, text);
+}
+
+std::vector<std::string> IniKeys(const std::string& path) {
+    std::vector<std::string> keys;
+    std::istringstream in(ReadText(path));
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 1 && line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (auto eq = line.find('='); eq != std::string::npos) {
+            keys.push_back(section + "/" + line.substr(0, eq));
+        }
+    }
+    return keys;
+}
+
+std::map<std::string, std::string> ReadIni(const std::string& path) {
+    std::map<std::string, std::string> values;
+    std::istringstream in(ReadText(path));
+    std::string line, section;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 1 && line.front() == '[') {
+            section = line.substr(1, line.find(']') - 1);
+        } else if (auto eq = line.find('='); eq != std::string::npos) {
+            values.emplace(section + "/" + line.substr(0, eq), line.substr(eq + 1));
+        }
+    }
+    return values;
+}
+
+void WriteText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::vector<std::string> kAllKeys = {
+    "Window/X",       "Window/Y",       "Path/ZovLogPath", "Window/TitleBarDate", "Window/GColorR",
+    "Window/GColorG", "Window/GColorB", "Window/AColorR",  "Window/AColorG",      "Window/AColorB",
+    "Window/DColorR", "Window/DColorG", "Window/DColorB",  "Window/LColorR",      "Window/LColorG",
+    "Window/LColorB", "Window/MColorR", "Window/MColorG",  "Window/MColorB"};
+
+std::string TempDir(const std::string& name) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("paxmora-" + name + "-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    return dir.string();
+}
+
+}  // namespace apptest
+
+// The program reads the clock through time(); the tests set the day here.
+extern "C" time_t time(time_t* t) noexcept {
+    time_t now = apptest::FakeNow();
+    if (now == 0) {
+        struct timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        now = ts.tv_sec;
+    }
+    if (t != nullptr) *t = now;
+    return now;
+}

@@ -1,0 +1,382 @@
+// The real program under X11 (the Xvfb of the test command): started as a
+// process, looked at with xdotool and xshot, closed as a window manager
+// closes windows.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QImage>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "app_fixture.h"
+
+using namespace apptest;
+namespace fs = std::filesystem;
+
+namespace apptest {
+void* HoldDisplay(const std::string& name);  // x11_hold.cpp
+void ReleaseDisplay(void* held);
+}  // namespace apptest
+
+namespace {
+
+std::string Display() {
+    const char* d = std::getenv("PX_XVFB_DISPLAY");
+    return d != nullptr ? d : "";
+}
+
+#define NEED_XVFB()                                                 \
+    do {                                                            \
+        if (Display().empty()) {                                    \
+            if (std::getenv("PX_REQUIRE_XVFB") != nullptr &&        \
+                std::string(std::getenv("PX_REQUIRE_XVFB")) == "1") \
+                FAIL() << "PX_XVFB_DISPLAY is not set";             \
+            GTEST_SKIP() << "no Xvfb (PX_XVFB_DISPLAY unset)";      \
+        }                                                           \
+    } while (0)
+
+// Output of a shell command run against `display`.
+std::string Sh(const std::string& display, const std::string& cmd, int* status = nullptr) {
+    std::string full = "DISPLAY=" + display + " " + cmd + " 2>/dev/null";
+    FILE* p = popen(full.c_str(), "r");
+    std::string out;
+    char chunk[256];
+    while (p != nullptr && std::fgets(chunk, sizeof chunk, p) != nullptr) out += chunk;
+    int rc = p != nullptr ? pclose(p) : -1;
+    if (status != nullptr) *status = rc;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+    return out;
+}
+
+template <class F>
+bool WaitFor(F done, int ms = 10000) {
+    for (int waited = 0; waited < ms; waited += 20) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+// One running copy of the program, in its own directory with its own
+// settings file beside it.
+struct Program {
+    std::string dir, display;
+    pid_t pid = -1;
+
+    Program(const std::string& d, const std::string& disp) : dir(d), display(disp) {
+        fs::copy_file(PAXMORA_EXE, dir + "/paxmora", fs::copy_options::overwrite_existing);
+    }
+    std::string Ini() const { return dir + "/paxmora.ini"; }
+
+    void Start(const std::string& arg = "") {
+        pid = fork();
+        if (pid == 0) {
+            if (chdir(dir.c_str()) != 0) _exit(127);
+            setenv("DISPLAY", display.c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            if (arg.empty())
+                execl("./paxmora", "paxmora", static_cast<char*>(nullptr));
+            else
+                execl("./paxmora", "paxmora", arg.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    // The exit status, or -1 if it did not end in time.
+    int Wait(int ms = 10000) {
+        int status = 0;
+        bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
+        if (!ended) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            pid = -1;
+            return -1;
+        }
+        pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    ~Program() {
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // Visible windows of this copy (tests share the display) whose name
+    // matches the regex, one id a line.
+    std::string FindAll(const std::string& regex) const {
+        return Sh(display, "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
+                               regex + "'");
+    }
+    std::string Find(const std::string& regex) const {
+        std::string ids = FindAll(regex);
+        return ids.substr(0, ids.find('\n'));
+    }
+    std::string WaitWindow(const std::string& regex) const {
+        std::string id;
+        WaitFor([&] { return !(id = Find(regex)).empty(); });
+        return id;
+    }
+    std::string Name(const std::string& win) const { return Sh(display, "xdotool getwindowname " + win); }
+    void Key(const std::string& win, const std::string& key) const {
+        Sh(display, "xdotool windowfocus --sync " + win + " key " + key);
+    }
+    QImage Grab(const std::string& win) const {
+        std::string png = dir + "/shot.png";
+        fs::remove(png);
+        Sh(display, std::string(XSHOT_EXE) + " grab " + win + " " + png);
+        return QImage(QString::fromStdString(png));
+    }
+    void Close(const std::string& win) const { Sh(display, std::string(XSHOT_EXE) + " close " + win); }
+};
+
+// The first row of the client area: where the white graph area (130 rows,
+// then light grey) begins under the menu bar; -1 if not found.
+int ClientTop(const QImage& img) {
+    for (int y = 0; y + 130 < img.height(); ++y)
+        if ((img.pixel(100, y) & 0xFFFFFF) == 0xFFFFFF && (img.pixel(100, y + 129) & 0xFFFFFF) == 0xFFFFFF &&
+            (img.pixel(100, y + 130) & 0xFFFFFF) == 0xC0C0C0)
+            return y;
+    return -1;
+}
+
+bool Green(QRgb p) { return (p & 0xFFFFFF) == 0x008000; }
+
+std::string TodayTitle() {
+    std::string key = DayKey(0);  // YY/MM/DD
+    return "Paxmora - " + std::to_string(std::stoi(key.substr(3, 2))) + "/" + key.substr(6, 2);
+}
+
+// An Xvfb of our own, with openbox on it for what only a window manager
+// does (minimizing, framing), or bare where keystrokes must not meet other
+// tests' windows.  It is gated on the shared Xvfb like the rest.
+struct ManagedDisplay {
+    std::string name;
+    pid_t xvfb = -1, wm = -1;
+
+    explicit ManagedDisplay(bool withWindowManager) {
+        auto socket = [](int n) { return "/tmp/.X11-unix/X" + std::to_string(n); };
+        auto lock = [](int n) { return "/tmp/.X" + std::to_string(n) + "-lock"; };
+        int n = 150;
+        while (fs::exists(socket(n)) || fs::exists(lock(n))) ++n;
+        name = std::string(":").append(std::to_string(n));
+        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
+        WaitFor([&] { return fs::exists(socket(n)); });
+        if (!withWindowManager) return;
+        wm = Spawn({"openbox", "--sm-disable"});
+        WaitFor([&] {
+            return Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        });
+    }
+    ~ManagedDisplay() {
+        for (pid_t p : {wm, xvfb})
+            if (p > 0) {
+                kill(p, SIGTERM);
+                waitpid(p, nullptr, 0);
+            }
+    }
+    pid_t Spawn(std::vector<std::string> argv) {
+        pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", name.c_str(), 1);
+            int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            std::vector<char*> args;
+            for (auto& a : argv) args.push_back(a.data());
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        return pid;
+    }
+};
+
+class EndToEnd : public ::testing::Test {
+  protected:
+    void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
+    void TearDown() override { fs::remove_all(dir); }
+    void WriteSettings(int titleBarDate = 1) {
+        WriteText(dir + "/paxmora.ini", "[Window]\nX=20\nY=30\nTitleBarDate=" + std::to_string(titleBarDate) +
+                                            "\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    }
+    std::string dir;
+};
+
+TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmptyGraph) {
+    NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    Program p(dir, screen.name);
+    p.Start();
+    // The file dialog comes first, with no main window on screen yet.
+    std::string dlg;
+    ASSERT_TRUE(WaitFor([&] {
+        std::string all = p.FindAll(".");
+        for (size_t at = 0; at < all.size();) {
+            size_t end = all.find('\n', at);
+            std::string id = all.substr(at, end - at);
+            if (!id.empty() && p.Name(id).rfind("Paxmora", 0) != 0) dlg = id;
+            at = end == std::string::npos ? all.size() : end + 1;
+        }
+        return !dlg.empty();
+    })) << "no file dialog";
+    EXPECT_EQ(p.Find("^Paxmora"), "");
+    p.Key(dlg, "Escape");
+    // Then the message (caption exactly "Paxmora"), answered with Enter.
+    std::string box = p.WaitWindow("^Paxmora$");
+    ASSERT_NE(box, "") << "no message box";
+    p.Key(box, "Return");
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "") << "no main window";
+    QImage img;
+    int top = -1;
+    WaitFor([&] { return (top = ClientTop(img = p.Grab(win))) >= 0; });
+    ASSERT_GE(top, 0);
+    for (int x = 35; x < 245; ++x) EXPECT_FALSE(Green(img.pixel(x, top + 110))) << x;
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(ReadIni(p.Ini())["Path/ZovLogPath"], "ERROR");
+}
+
+TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
+    NEED_XVFB();
+    // Today 1000 (index 29), 5 days back 250 (24), 10 days back 500 (19).
+    WriteRecords(dir + "/records.txt", {{0, 1000}, {5, 250}, {10, 500}});
+    WriteSettings();
+    Program p(dir, Display());
+    p.Start("/L");
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "") << "no main window";
+    EXPECT_TRUE(fs::exists(dir + "/PAXMORA.LOG"));
+    EXPECT_EQ(p.Name(win), TodayTitle());
+
+    QImage img;
+    int top = -1;
+    WaitFor([&] { return (top = ClientTop(img = p.Grab(win))) >= 0; });
+    ASSERT_GE(top, 0);
+    // The client area is exactly 259 x 236 under the menu bar.
+    EXPECT_EQ(img.width(), 259);
+    EXPECT_EQ(img.height() - top, 236);
+    // Bars: index i spans x 35+7i .. 39+7i, from its top down to y 114.
+    const struct { int index, top; } bars[] = {{29, 15}, {24, 90}, {19, 65}};
+    for (int i = 0; i < 30; ++i) {
+        SCOPED_TRACE(i);
+        int want = -1;
+        for (const auto& b : bars)
+            if (b.index == i) want = b.top;
+        const int x = 37 + 7 * i;
+        if (want < 0) {
+            EXPECT_FALSE(Green(img.pixel(x, top + 114)));
+            continue;
+        }
+        EXPECT_TRUE(Green(img.pixel(x, top + want)));
+        EXPECT_TRUE(Green(img.pixel(x, top + 114)));
+        EXPECT_FALSE(Green(img.pixel(x, top + want - 1)));
+        EXPECT_FALSE(Green(img.pixel(x, top + 115)));
+        EXPECT_TRUE(Green(img.pixel(35 + 7 * i, top + 100)));
+        EXPECT_TRUE(Green(img.pixel(39 + 7 * i, top + 100)));
+        EXPECT_FALSE(Green(img.pixel(40 + 7 * i, top + 100)));
+    }
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
+    NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {});
+    WriteSettings(0);
+    Program p(dir, Display());
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora");
+    ASSERT_NE(win, "");
+    EXPECT_EQ(p.Name(win), "Paxmora");
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
+    NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    Program p(dir, Display());
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    std::string size;
+    WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
+    Sh(p.display, "xdotool windowsize " + win + " 500 420");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
+    Sh(p.display, "xdotool windowmove " + win + " 123 145");
+    WaitFor([&] {
+        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(Sh(p.display, std::string(XSHOT_EXE) + " size " + win), size);
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    std::vector<std::string> keys = IniKeys(p.Ini()), all = kAllKeys;
+    std::sort(keys.begin(), keys.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(keys, all);
+    auto ini = ReadIni(p.Ini());
+    EXPECT_EQ(ini["Window/X"], "123");
+    EXPECT_EQ(ini["Window/Y"], "145");
+}
+
+TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) {
+    NEED_XVFB();
+    ManagedDisplay screen(true);
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    // Position saved by a plain move and close, then by move, minimize and close.
+    std::string saved[2];
+    for (int minimize = 0; minimize < 2; ++minimize) {
+        SCOPED_TRACE(minimize);
+        WriteSettings();
+        Program p(dir, screen.name);
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        std::string size;
+        WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
+        // A resize through the window manager is undone; moving works.
+        Sh(p.display, "xdotool windowsize " + win + " 480 400");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
+        Sh(p.display, "xdotool windowmove --sync " + win + " 200 150");
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (minimize) {
+            Sh(p.display, "xdotool windowminimize --sync " + win);
+            EXPECT_TRUE(WaitFor([&] {
+                return Sh(p.display, "xprop -id " + win + " WM_STATE").find("Iconic") != std::string::npos;
+            }));
+            // Restored: back at the fixed size.
+            Sh(p.display, "xdotool windowactivate --sync " + win);
+            EXPECT_TRUE(
+                WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
+            Sh(p.display, "xdotool windowminimize --sync " + win);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        auto ini = ReadIni(p.Ini());
+        saved[minimize] = ini["Window/X"] + "," + ini["Window/Y"];
+    }
+    EXPECT_EQ(saved[1], saved[0]);
+    EXPECT_NE(saved[0], "20,30");
+}
+
+TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {
+    NEED_XVFB();
+    Program p(dir, ":4093");
+    p.Start();
+    EXPECT_NE(p.Wait(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+#!/bin/bash
+# The main job: installs what is missing, builds Paxmora, writes a sample
+# charge record file around today's date and starts Paxmora on it.
+#
+# With a usable display (DISPLAY) the window opens there; close it as usual.
+# Without one, Paxmora runs with "-L" under an Xvfb of its own: the window is
+# saved as build/run/paxmora.png, the report PAXMORA.LOG is shown, and the
+# window is then closed the way a window manager closes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh
+cmake --preset default >/dev/null
+cmake --build --preset default -j "$(nproc)" --target paxmora xshot
+
+run=build/run
+mkdir -p "$run"
+bash tools/sample-records "$run/records.txt"
+# A copy of the program with its own settings beside it (paxmora.ini).
+cp build/default/app/paxmora "$run/paxmora"
+if [ ! -e "$run/paxmora.ini" ]; then
+  printf '[Path]\r\nZovLogPath=%s\r\n' "$PWD/$run/records.txt" >"$run/paxmora.ini"
+fi
+cd "$run"
+
+if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
+  echo "Paxmora on $DISPLAY, reading $PWD/records.txt"
+  exec ./paxmora "$@"
+fi
+
+# No display: an Xvfb of our own on a free number.
+n=70
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+export DISPLAY=":$n"
+xshot=../default/app/tests/xshot
+
+rm -f PAXMORA.LOG
+./paxmora -L &
+pax=$!
+# Waits until the window shows its painted graph.
+if ! win=$("$xshot" wait Paxmora 20000); then
+  echo "run.sh: the Paxmora window did not appear" >&2
+  kill $pax 2>/dev/null || true
+  exit 1
+fi
+"$xshot" grab "$win" paxmora.png
+echo "Window \"$(xdotool getwindowname "$win")\" saved as $PWD/paxmora.png"
+echo
+echo "Report $PWD/PAXMORA.LOG:"
+iconv -f CP932 -t UTF-8 PAXMORA.LOG | tr -d '\r'
+echo
+"$xshot" close "$win"
+status=0
+wait $pax || status=$?
+echo "Paxmora closed (exit status $status); settings kept in $PWD/paxmora.ini"
+exit $status
