@@ -338,3 +338,20 @@ TEST_F(WindowTest, ScaledScreenShowsSharpPixels) {
         EXPECT_EQ(At(shown, x, 30), want) << x;
     }
 }
+
+// A procedure may destroy its window from inside any notice.
+TEST_F(WindowTest, WindowDestroyedFromItsOwnNotice) {
+    for (UINT victim : {WM_WINDOWPOSCHANGING, WM_MOVE, WM_SIZE, WM_PAINT}) {
+        HWND hwnd = Open();
+        script = [victim](HWND h, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == victim) DestroyWindow(h);
+            return -2;
+        };
+        MoveWindow(hwnd, 5, 6, 220, 170, TRUE);
+        pxtest::ProcessEvents();
+        EXPECT_TRUE(pxtest::Windows().empty()) << victim;
+        EXPECT_FALSE(IsIconic(hwnd));
+        script = nullptr;
+        for (HWND h : pxtest::Windows()) DestroyWindow(h);
+    }
+}
