@@ -118,8 +118,9 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
     EXPECT_EQ(At(img, 10, 10), RGB(0, 0, 0));
     EXPECT_EQ(At(img, 15, 15), RGB(255, 255, 255));
 
-    // The window manager's close arrives as WM_CLOSE while GetMessage waits.
-    QTimer::singleShot(10, [hwnd] { px::WidgetOf(hwnd)->close(); });
+    // Posted messages and the window manager's close arrive while GetMessage waits.
+    QTimer::singleShot(5, [hwnd] { EXPECT_TRUE(PostMessage(hwnd, WM_COMMAND, 101, 0)); });
+    QTimer::singleShot(20, [hwnd] { px::WidgetOf(hwnd)->close(); });
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
@@ -127,7 +128,8 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
     }
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 7);
-    ASSERT_GE(logged.size(), 2u);
+    ASSERT_GE(logged.size(), 3u);
+    EXPECT_EQ(logged[logged.size() - 3], WM_COMMAND);
     EXPECT_EQ(logged[logged.size() - 2], WM_CLOSE);
     EXPECT_EQ(logged.back(), WM_DESTROY);
     EXPECT_TRUE(pxtest::Windows().empty());
