@@ -74,7 +74,7 @@ void DrawLine(Dc& dc, const Font& font, const QString& text, int x, int y, const
     if (clip.isEmpty() || text.isEmpty()) return;
     QFontMetrics m(font.qfont);
     QPainter p(dc.image);
-    p.setClipRect(clip);
+    p.setClipRect(clip & dc.image->rect());
     p.setRenderHint(QPainter::TextAntialiasing, false);
     if (dc.bkMode == OPAQUE)
         p.fillRect(QRect(x, y, m.horizontalAdvance(text), font.cell),
@@ -85,7 +85,8 @@ void DrawLine(Dc& dc, const Font& font, const QString& text, int x, int y, const
 }
 
 void Record(bool drawText, INT x, INT y, const RECT& rect, UINT format, LPCSTR text, int count, const Dc& dc) {
-    pxtest::TextCalls().push_back({drawText, x, y, rect, format, std::string(text, size_t(count)), dc.textColor,
+    pxtest::TextCalls().push_back({drawText, x, y, rect, format,
+                                   text != nullptr ? std::string(text, size_t(count)) : std::string(), dc.textColor,
                                    FontOf(dc.font).height});
 }
 
@@ -96,7 +97,8 @@ BOOL TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpString, INT cbString) {
     if (dc == nullptr) return FALSE;
     int count = lpString == nullptr ? 0 : std::max<int>(cbString, 0);
     Record(false, nXStart, nYStart, RECT{}, 0, lpString, count, *dc);
-    DrawLine(*dc, FontOf(dc->font), px::FromCp932({lpString, size_t(count)}), nXStart, nYStart, dc->clip);
+    DrawLine(*dc, FontOf(dc->font), px::FromCp932(std::string_view(lpString != nullptr ? lpString : "", size_t(count))),
+             nXStart, nYStart, dc->clip);
     return TRUE;
 }
 

@@ -81,11 +81,16 @@ HGDIOBJ Add(Object object) {
 
 QRgb ToRgb(COLORREF c) { return qRgb(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
+// Where a context may draw: its clip, and always its surface (which can
+// shrink under a paint when the window is resized).
+QRect Bounds(const Dc& dc) { return dc.clip & dc.image->rect(); }
+
 // One row of pixels x0..x1 (both included), inside the clip.
 void Span(Dc& dc, int x0, int x1, int y, QRgb color) {
-    if (y < dc.clip.top() || y > dc.clip.bottom()) return;
-    x0 = std::max(x0, dc.clip.left());
-    x1 = std::min(x1, dc.clip.right());
+    const QRect bounds = Bounds(dc);
+    if (y < bounds.top() || y > bounds.bottom()) return;
+    x0 = std::max(x0, bounds.left());
+    x1 = std::min(x1, bounds.right());
     if (x0 > x1) return;
     QRgb* row = reinterpret_cast<QRgb*>(dc.image->scanLine(y));
     std::fill(row + x0, row + x1 + 1, color);
@@ -93,7 +98,8 @@ void Span(Dc& dc, int x0, int x1, int y, QRgb color) {
 
 // The filled area x0..x1, y0..y1 (all included).
 void Fill(Dc& dc, int x0, int y0, int x1, int y1, QRgb color) {
-    for (int y = std::max(y0, dc.clip.top()); y <= std::min(y1, dc.clip.bottom()); y++) Span(dc, x0, x1, y, color);
+    const QRect bounds = Bounds(dc);
+    for (int y = std::max(y0, bounds.top()); y <= std::min(y1, bounds.bottom()); y++) Span(dc, x0, x1, y, color);
 }
 
 }  // namespace
@@ -208,12 +214,13 @@ BOOL LineTo(HDC hdc, INT nXEnd, INT nYEnd) {
     if (pen != nullptr && !pen->null) {
         // Bresenham from the current position, leaving out the end point.
         QRgb color = ToRgb(pen->color);
+        const QRect bounds = Bounds(*dc);
         int x = dc->x, y = dc->y;
         const int dx = std::abs(nXEnd - x), sx = x < nXEnd ? 1 : -1;
         const int dy = -std::abs(nYEnd - y), sy = y < nYEnd ? 1 : -1;
         int err = dx + dy;
         while (x != nXEnd || y != nYEnd) {
-            if (dc->clip.contains(x, y)) reinterpret_cast<QRgb*>(dc->image->scanLine(y))[x] = color;
+            if (bounds.contains(x, y)) reinterpret_cast<QRgb*>(dc->image->scanLine(y))[x] = color;
             int e2 = 2 * err;
             if (e2 >= dy) { err += dy; x += sx; }
             if (e2 <= dx) { err += dx; y += sy; }

@@ -37,7 +37,10 @@ HWND PaintPending() {
 }
 
 // Widgets of destroyed windows go once no handler of theirs is running.
-void DeleteLeftovers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void DeleteLeftovers() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FreeDestroyed();
+}
 
 }  // namespace
 

@@ -44,6 +44,13 @@ std::map<HWND, std::unique_ptr<Window>>& Table() {
     return table;
 }
 
+// Records of destroyed windows live on until the next safe point, as a
+// procedure may destroy its window while the core still works on it.
+std::vector<std::unique_ptr<Window>>& Destroyed() {
+    static std::vector<std::unique_ptr<Window>> destroyed;
+    return destroyed;
+}
+
 std::vector<HWND>& Order() {
     static std::vector<HWND> order;
     return order;
@@ -160,7 +167,10 @@ void Forget(HWND hwnd) {
     }
     px::ForgetMenu(hwnd);
     px::SetWidgetOf(hwnd, nullptr);
-    Table().erase(hwnd);
+    auto it = Table().find(hwnd);
+    it->second->destroying = true;
+    Destroyed().push_back(std::move(it->second));
+    Table().erase(it);
     Order().erase(std::remove(Order().begin(), Order().end(), hwnd), Order().end());
 }
 
@@ -225,7 +235,10 @@ void WindowSystemClose(HWND hwnd) { SendMessage(hwnd, WM_CLOSE, 0, 0); }
 
 void DestroyAllWindows() {
     for (HWND hwnd : AllWindows()) Forget(hwnd);
+    FreeDestroyed();
 }
+
+void FreeDestroyed() { Destroyed().clear(); }
 
 }  // namespace px::win
 

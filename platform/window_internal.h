@@ -66,5 +66,7 @@ void WindowSystemClose(HWND hwnd);
 
 // Removes every window without messages (the program has ended).
 void DestroyAllWindows();
+// Frees the records of destroyed windows; only where no procedure runs.
+void FreeDestroyed();
 
 }  // namespace px::win

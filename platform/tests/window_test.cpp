@@ -118,8 +118,9 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
     EXPECT_EQ(At(img, 10, 10), RGB(0, 0, 0));
     EXPECT_EQ(At(img, 15, 15), RGB(255, 255, 255));
 
-    // The window manager's close arrives as WM_CLOSE while GetMessage waits.
-    QTimer::singleShot(10, [hwnd] { px::WidgetOf(hwnd)->close(); });
+    // Posted messages and the window manager's close arrive while GetMessage waits.
+    QTimer::singleShot(5, [hwnd] { EXPECT_TRUE(PostMessage(hwnd, WM_COMMAND, 101, 0)); });
+    QTimer::singleShot(20, [hwnd] { px::WidgetOf(hwnd)->close(); });
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
@@ -127,7 +128,8 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
     }
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 7);
-    ASSERT_GE(logged.size(), 2u);
+    ASSERT_GE(logged.size(), 3u);
+    EXPECT_EQ(logged[logged.size() - 3], WM_COMMAND);
     EXPECT_EQ(logged[logged.size() - 2], WM_CLOSE);
     EXPECT_EQ(logged.back(), WM_DESTROY);
     EXPECT_TRUE(pxtest::Windows().empty());
@@ -336,5 +338,22 @@ TEST_F(WindowTest, ScaledScreenShowsSharpPixels) {
     for (int x = 16; x < 26; x++) {
         COLORREF want = (x == 20 || x == 21) ? RGB(0, 0, 0) : RGB(192, 192, 192);
         EXPECT_EQ(At(shown, x, 30), want) << x;
+    }
+}
+
+// A procedure may destroy its window from inside any notice.
+TEST_F(WindowTest, WindowDestroyedFromItsOwnNotice) {
+    for (UINT victim : {WM_WINDOWPOSCHANGING, WM_MOVE, WM_SIZE, WM_PAINT}) {
+        HWND hwnd = Open();
+        script = [victim](HWND h, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == victim) DestroyWindow(h);
+            return -2;
+        };
+        MoveWindow(hwnd, 5, 6, 220, 170, TRUE);
+        pxtest::ProcessEvents();
+        EXPECT_TRUE(pxtest::Windows().empty()) << victim;
+        EXPECT_FALSE(IsIconic(hwnd));
+        script = nullptr;
+        for (HWND h : pxtest::Windows()) DestroyWindow(h);
     }
 }
