@@ -60,8 +60,10 @@ void WriteRecords(const std::string& path, const std::vector<Record>& records) {
     WriteText(path, text);
 }
 
-std::vector<std::string> IniKeys(const std::string& path) {
-    std::vector<std::string> keys;
+namespace {
+// "Section/Key" and value of every key line, in file order.
+std::vector<std::pair<std::string, std::string>> IniEntries(const std::string& path) {
+    std::vector<std::pair<std::string, std::string>> entries;
     std::istringstream in(ReadText(path));
     std::string line, section;
     while (std::getline(in, line)) {
@@ -69,24 +71,22 @@ std::vector<std::string> IniKeys(const std::string& path) {
         if (line.size() > 1 && line.front() == '[') {
             section = line.substr(1, line.find(']') - 1);
         } else if (auto eq = line.find('='); eq != std::string::npos) {
-            keys.push_back(section + "/" + line.substr(0, eq));
+            entries.emplace_back(section + "/" + line.substr(0, eq), line.substr(eq + 1));
         }
     }
+    return entries;
+}
+}  // namespace
+
+std::vector<std::string> IniKeys(const std::string& path) {
+    std::vector<std::string> keys;
+    for (auto& [key, value] : IniEntries(path)) keys.push_back(key);
     return keys;
 }
 
 std::map<std::string, std::string> ReadIni(const std::string& path) {
     std::map<std::string, std::string> values;
-    std::istringstream in(ReadText(path));
-    std::string line, section;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 1 && line.front() == '[') {
-            section = line.substr(1, line.find(']') - 1);
-        } else if (auto eq = line.find('='); eq != std::string::npos) {
-            values.emplace(section + "/" + line.substr(0, eq), line.substr(eq + 1));
-        }
-    }
+    for (auto& [key, value] : IniEntries(path)) values.emplace(key, value);
     return values;
 }
 

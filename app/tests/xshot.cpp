@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "x11_client.h"
+
 namespace {
 
 int Shift(unsigned long mask) {
@@ -55,20 +57,6 @@ int Grab(Display* dpy, Window win, const char* file) {
         std::fprintf(stderr, "xshot: cannot write %s\n", file);
         return 1;
     }
-    return 0;
-}
-
-int Close(Display* dpy, Window win) {
-    XEvent ev;
-    std::memset(&ev, 0, sizeof ev);
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = win;
-    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = long(XInternAtom(dpy, "WM_DELETE_WINDOW", False));
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(dpy, win, False, NoEventMask, &ev);
-    XSync(dpy, False);
     return 0;
 }
 
@@ -145,8 +133,10 @@ int main(int argc, char** argv) {
         rc = Wait(dpy, argv[2], argc > 3 ? std::atol(argv[3]) : 10000);
     else if (std::strcmp(argv[1], "grab") == 0 && argc == 4)
         rc = Grab(dpy, win, argv[3]);
-    else if (std::strcmp(argv[1], "close") == 0)
-        rc = Close(dpy, win);
+    else if (std::strcmp(argv[1], "close") == 0) {
+        xclient::SendDelete(dpy, win);
+        rc = 0;
+    }
     else if (std::strcmp(argv[1], "size") == 0)
         rc = Size(dpy, win);
     XCloseDisplay(dpy);
