@@ -8,11 +8,14 @@
 
 char szZovLogPath[256];
 
-// fopen() opens a directory for reading on Linux; it still is no file.
+// Only a regular file is a record file.  fopen() opens a directory for
+// reading on Linux, blocks on a pipe until a writer comes, and a device may
+// never end; the path is looked at before the open for that reason.
 static FILE* OpenRecordFile(void) {
-    FILE* fp = fopen(szZovLogPath, "rb");
     struct stat st;
-    if (fp && (fstat(fileno(fp), &st) != 0 || S_ISDIR(st.st_mode))) {
+    if (stat(szZovLogPath, &st) != 0 || !S_ISREG(st.st_mode)) return NULL;
+    FILE* fp = fopen(szZovLogPath, "rb");
+    if (fp && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode))) {
         fclose(fp);
         fp = NULL;
     }

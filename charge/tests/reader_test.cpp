@@ -169,19 +169,22 @@ TEST_F(ChargeFile, SumsWrapLike32BitRegisters) {
 }
 
 TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
-    for (bool fDirectory : {false, true}) {
-        SCOPED_TRACE(fDirectory ? "directory" : "missing file");
+    // A pipe would block the open (or, like a device, never end): no record file either.
+    for (const char* kind : {"missing file", "directory", "pipe"}) {
+        SCOPED_TRACE(kind);
         SetToday(1996, 1, 31);
         Read(Rec("96/01/31", "     120"));
         ASSERT_EQ(lTCharge, 120);
         unlink(path.c_str());
-        if (fDirectory) {
+        if (kind[0] == 'd') {
             ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        } else if (kind[0] == 'p') {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         }
         SetToday(1996, 4, 30);
         pxtest::MessageBoxCalls().clear();
         GetCharge(hOwner);
-        if (fDirectory) rmdir(path.c_str());
+        if (kind[0] == 'd') rmdir(path.c_str());
 
         ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
         const auto& call = pxtest::MessageBoxCalls()[0];
