@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <unistd.h>
 
 #include <cstring>
@@ -114,6 +117,18 @@ COLORREF FromQColor(const QColor& c) { return RGB(BYTE(c.red()), BYTE(c.green())
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
 }  // namespace
+
+namespace px {
+
+// The toolkit's own words in these dialogs (labels, buttons) come in Japanese
+// like the rest of the program, from the system's Qt catalogue; without it
+// they stay English.
+bool LoadToolkitTexts(QTranslator& texts) {
+    return texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+}  // namespace px
 
 BOOL GetOpenFileName(OPENFILENAME* lpofn) {
     if (lpofn == nullptr || lpofn->lpstrFile == nullptr || lpofn->nMaxFile == 0) return FALSE;

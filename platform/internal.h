@@ -9,6 +9,7 @@
 
 class QIcon;
 class QMenuBar;
+class QTranslator;
 class QWidget;
 
 namespace px {
@@ -34,5 +35,8 @@ QMenuBar* CreateMenuBar(HINSTANCE hInstance, LPCSTR menuName, HWND owner);
 void ForgetMenu(HWND owner);
 // The picture of an icon handle from LoadIcon (a null icon for nullptr).
 QIcon IconOf(HICON icon);
+// Loads the toolkit's Japanese texts for the file and colour dialogs; false
+// when the system has none (they then stay English).
+bool LoadToolkitTexts(QTranslator& texts);
 
 }  // namespace px

@@ -1,6 +1,7 @@
 // The program's entry: Qt first, then WINMAIN with the command line the way
 // Windows hands it over (the arguments after the program name, one space apart).
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +47,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);  // takes out Qt's own options
     // The program ends when WINMAIN returns, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    QTranslator toolkitTexts;
+    if (px::LoadToolkitTexts(toolkitTexts)) QApplication::installTranslator(&toolkitTexts);
 
     static char cmdLine[1024];
     std::string joined;

@@ -28,7 +28,9 @@ constexpr char kId[] = "pxId";
 constexpr char kChecked[] = "pxChecked";
 
 void SetChecked(QAction* action, bool checked) {
-    action->setCheckable(true);
+    // Only a checked item is checkable: Qt draws an empty box beside an
+    // unchecked checkable one, where Windows shows nothing.
+    action->setCheckable(checked);
     action->setChecked(checked);
     action->setProperty(kChecked, checked);
 }

@@ -6,7 +6,7 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev libfontconfig-dev libx11-dev
+  qt6-base-dev qt6-translations-l10n libfontconfig-dev libx11-dev
   fonts-ipafont-mincho
   xvfb xdotool x11-utils openbox
 )

@@ -110,6 +110,7 @@ TEST_F(Menu, CheckMarksByCommandId) {
     for (const Step& s : steps) {
         EXPECT_EQ(CheckMenuItem(menu, 401, MF_BYCOMMAND | s.check), s.previous);
         EXPECT_EQ(title->isChecked(), s.checked);
+        EXPECT_EQ(title->isCheckable(), s.checked);  // no empty box when unchecked
     }
     // Choosing the item does not move its mark: the program does that.
     CheckMenuItem(menu, 401, MF_CHECKED);

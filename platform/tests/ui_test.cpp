@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <cstring>
 #include <fstream>
 
@@ -294,6 +295,15 @@ TEST(ColorDialog, InitialColourCustomRowAndCancel) {
     EXPECT_FALSE(ChooseColor(&cc));
     EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
     EXPECT_EQ(pxtest::ColorDialogCalls()[1].initial, RGB(0, 0, 0));
+}
+
+// The toolkit's labels and buttons of both dialogs read in Japanese.
+TEST(CommonDialogs, ToolkitTextsAreJapanese) {
+    QTranslator texts;
+    ASSERT_TRUE(px::LoadToolkitTexts(texts));
+    EXPECT_EQ(texts.translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
+    EXPECT_EQ(texts.translate("QFileDialog", "File &name:"), QString::fromUtf8("ファイル名(&N):"));
+    EXPECT_EQ(texts.translate("QColorDialog", "&Basic colors"), QString::fromUtf8("基本カラー(&B)"));
 }
 
 // ---- help and the Windows directory ---------------------------------------------------
