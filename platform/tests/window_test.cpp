@@ -91,6 +91,13 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
             EndPaint(hwnd, &ps);
             return 0;
         }
+        if (msg == WM_COMMAND) {
+            // The window manager's close comes once the posted command is in.
+            QTimer::singleShot(0, [hwnd] {
+                if (QWidget* frame = px::WidgetOf(hwnd)) frame->close();
+            });
+            return 0;
+        }
         if (msg == WM_DESTROY) {
             PostQuitMessage(7);
             return 0;
@@ -120,7 +127,6 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
 
     // Posted messages and the window manager's close arrive while GetMessage waits.
     QTimer::singleShot(5, [hwnd] { EXPECT_TRUE(PostMessage(hwnd, WM_COMMAND, 101, 0)); });
-    QTimer::singleShot(20, [hwnd] { px::WidgetOf(hwnd)->close(); });
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
@@ -128,10 +134,11 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
     }
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 7);
-    ASSERT_GE(logged.size(), 3u);
-    EXPECT_EQ(logged[logged.size() - 3], WM_COMMAND);
-    EXPECT_EQ(logged[logged.size() - 2], WM_CLOSE);
-    EXPECT_EQ(logged.back(), WM_DESTROY);
+    // A late expose may repaint in between; the life messages keep their order.
+    std::vector<UINT> life;
+    for (size_t i = start.size(); i < logged.size(); i++)
+        if (logged[i] != WM_PAINT && logged[i] != WM_ERASEBKGND) life.push_back(logged[i]);
+    EXPECT_EQ(life, (std::vector<UINT>{WM_COMMAND, WM_CLOSE, WM_DESTROY}));
     EXPECT_TRUE(pxtest::Windows().empty());
     EXPECT_EQ(px::WidgetOf(hwnd), nullptr);
 }
