@@ -265,6 +265,50 @@ TEST_F(WindowTest, SizeLockRefusesResizingButNotMoving) {
     EXPECT_EQ(pxtest::WindowImage(hwnd).size(), QSize(260, 240));
 }
 
+// The window manager moves the window and then closes or minimizes it
+// before the program's loop has run: the move is taken in first, so the
+// procedure knows the last place (where WM_DESTROY saves it) and the window
+// is not put back where it was.
+TEST_F(WindowTest, MoveJustBeforeACloseOrMinimizeIsTakenInFirst) {
+    struct Case {
+        const char* name;
+        void (*act)(QWidget*);
+        UINT notice;  // sent once the move is in
+    };
+    const Case cases[] = {
+        {"close", [](QWidget* top) { top->close(); }, WM_CLOSE},
+        {"minimize", [](QWidget* top) { top->setWindowState(Qt::WindowMinimized); }, WM_SIZE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT atDestroy{};
+        std::vector<std::pair<UINT, BOOL>> notices;
+        script = [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == WM_MOVE || msg == c.notice) notices.push_back({msg, IsIconic(hwnd)});
+            if (msg == WM_DESTROY) atDestroy = WindowRect(hwnd);
+            return -2;
+        };
+        HWND hwnd = Open(40, 50, 200, 150);
+        QWidget* top = px::WidgetOf(hwnd);
+        notices.clear();
+        top->move(90, 110);
+        const QPoint where = top->geometry().topLeft();  // the client area's place
+        c.act(top);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.front(), std::make_pair(WM_MOVE, BOOL(FALSE))) << ::testing::PrintToString(notices);
+        if (c.notice == WM_CLOSE) {
+            EXPECT_EQ(QPoint(atDestroy.left, atDestroy.top), where);
+        } else {
+            pxtest::ProcessEvents();
+            RECT r = WindowRect(hwnd);
+            EXPECT_EQ(QPoint(r.left, r.top), where);
+            EXPECT_EQ(top->geometry().topLeft(), where);
+        }
+        EXPECT_NE(where, QPoint(40, 50));
+        TearDown();
+    }
+}
+
 TEST_F(WindowTest, MinimizedWindowIsIconicWhenTheNoticeArrives) {
     std::vector<std::pair<UINT, BOOL>> notices;
     bool watch = false;
