@@ -52,6 +52,8 @@ std::string Sh(const std::string& display, const std::string& cmd, int* status =
     return out;
 }
 
+constexpr int kStartMs = 30000;  // for a program's window to come up
+
 template <class F>
 bool WaitFor(F done, int ms = 10000) {
     for (int waited = 0; waited < ms; waited += 20) {
@@ -115,9 +117,10 @@ struct Program {
         std::string ids = FindAll(regex);
         return ids.substr(0, ids.find('\n'));
     }
+    // A first start (cold caches, sanitizers, two busy cores) can take a while.
     std::string WaitWindow(const std::string& regex) const {
         std::string id;
-        WaitFor([&] { return !(id = Find(regex)).empty(); });
+        WaitFor([&] { return !(id = Find(regex)).empty(); }, kStartMs);
         return id;
     }
     std::string Name(const std::string& win) const { return Sh(display, "xdotool getwindowname " + win); }
@@ -236,7 +239,7 @@ TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmpty
             at = end == std::string::npos ? all.size() : end + 1;
         }
         return !dlg.empty();
-    })) << "no file dialog";
+    }, kStartMs)) << "no file dialog";
     EXPECT_EQ(p.Find("^Paxmora"), "");
     p.Key(dlg, "Escape");
     // Then the message (caption exactly "Paxmora"), answered with Enter.

@@ -71,7 +71,7 @@ void RunProbe(const std::string& display) {
     probe.start(PX_PROBE, {"-platform", "xcb", "/L", "two words"});
     ASSERT_TRUE(probe.waitForStarted(5000));
     std::string out;
-    ASSERT_TRUE(WaitFor(probe, out, "painted", 20000)) << out << probe.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitFor(probe, out, "painted", 30000)) << out << probe.readAllStandardError().toStdString();
     // Qt's own options are gone; the rest is joined by single spaces.
     EXPECT_NE(out.find("cmdline [/L two words]"), std::string::npos) << out;
 
