@@ -95,7 +95,9 @@ void Record(bool drawText, INT x, INT y, const RECT& rect, UINT format, LPCSTR t
 BOOL TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpString, INT cbString) {
     Dc* dc = DcOf(hdc);
     if (dc == nullptr) return FALSE;
-    int count = lpString == nullptr ? 0 : std::max<int>(cbString, 0);
+    // The text ends at its NUL even when the count runs past it: bytes after
+    // the terminator are not the caller's to show (nor ours to read).
+    int count = lpString == nullptr ? 0 : int(strnlen(lpString, size_t(std::max<int>(cbString, 0))));
     Record(false, nXStart, nYStart, RECT{}, 0, lpString, count, *dc);
     DrawLine(*dc, FontOf(dc->font), px::FromCp932(std::string_view(lpString != nullptr ? lpString : "", size_t(count))),
              nXStart, nYStart, dc->clip);
@@ -105,7 +107,10 @@ BOOL TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpString, INT cbString) {
 INT DrawText(HDC hDC, LPCSTR lpString, INT nCount, RECT* lpRect, UINT uFormat) {
     Dc* dc = DcOf(hDC);
     if (dc == nullptr || lpRect == nullptr) return 0;
-    int count = lpString == nullptr ? 0 : nCount < 0 ? int(std::strlen(lpString)) : int(nCount);
+    // -1 means up to the NUL; a count past the NUL stops there too.
+    int count = lpString == nullptr ? 0
+                : nCount < 0      ? int(std::strlen(lpString))
+                                  : int(strnlen(lpString, size_t(nCount)));
     Record(true, 0, 0, *lpRect, uFormat, lpString, count, *dc);
     const Font& font = FontOf(dc->font);
     const RECT& r = *lpRect;

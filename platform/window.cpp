@@ -221,6 +221,10 @@ void WindowSystemMoved(HWND hwnd) {
 void WindowSystemMinimized(HWND hwnd, bool minimized) {
     Window* w = Find(hwnd);
     if (w == nullptr || w->destroying || minimized == w->iconic) return;
+    // A move made just before counts as made while the window was still open.
+    WindowSystemMoved(hwnd);
+    w = Find(hwnd);
+    if (w == nullptr || w->destroying || minimized == w->iconic) return;
     if (minimized)
         Minimize(*w);
     else
@@ -231,7 +235,12 @@ void WindowSystemExposed(HWND hwnd) {
     if (Window* w = Find(hwnd)) Invalidate(*w, w->surface.rect(), true);
 }
 
-void WindowSystemClose(HWND hwnd) { SendMessage(hwnd, WM_CLOSE, 0, 0); }
+void WindowSystemClose(HWND hwnd) {
+    // A move made just before is taken in first: the procedure closes
+    // knowing where the window is.
+    WindowSystemMoved(hwnd);
+    SendMessage(hwnd, WM_CLOSE, 0, 0);
+}
 
 void DestroyAllWindows() {
     for (HWND hwnd : AllWindows()) Forget(hwnd);

@@ -3,6 +3,7 @@
 // closes windows.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,14 +17,10 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "x11_client.h"
 
 using namespace apptest;
 namespace fs = std::filesystem;
-
-namespace apptest {
-void* HoldDisplay(const std::string& name);  // x11_hold.cpp
-void ReleaseDisplay(void* held);
-}  // namespace apptest
 
 namespace {
 
@@ -54,6 +51,8 @@ std::string Sh(const std::string& display, const std::string& cmd, int* status =
     while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
     return out;
 }
+
+constexpr int kStartMs = 30000;  // for a program's window to come up
 
 template <class F>
 bool WaitFor(F done, int ms = 10000) {
@@ -118,9 +117,10 @@ struct Program {
         std::string ids = FindAll(regex);
         return ids.substr(0, ids.find('\n'));
     }
+    // A first start (cold caches, sanitizers, two busy cores) can take a while.
     std::string WaitWindow(const std::string& regex) const {
         std::string id;
-        WaitFor([&] { return !(id = Find(regex)).empty(); });
+        WaitFor([&] { return !(id = Find(regex)).empty(); }, kStartMs);
         return id;
     }
     std::string Name(const std::string& win) const { return Sh(display, "xdotool getwindowname " + win); }
@@ -161,18 +161,32 @@ struct ManagedDisplay {
     pid_t xvfb = -1, wm = -1;
 
     explicit ManagedDisplay(bool withWindowManager) {
-        auto socket = [](int n) { return "/tmp/.X11-unix/X" + std::to_string(n); };
-        auto lock = [](int n) { return "/tmp/.X" + std::to_string(n) + "-lock"; };
-        int n = 150;
-        while (fs::exists(socket(n)) || fs::exists(lock(n))) ++n;
-        name = std::string(":").append(std::to_string(n));
-        xvfb = Spawn({"Xvfb", name, "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"});
-        WaitFor([&] { return fs::exists(socket(n)); });
+        // Xvfb takes a free display number itself and writes it once it
+        // accepts clients, so runs going on at the same time (another build,
+        // another checkout) never end up sharing one.
+        int ready[2];
+        if (pipe(ready) != 0) {
+            ADD_FAILURE() << "no pipe for Xvfb";
+            return;
+        }
+        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
+                      "tcp", "-noreset"});
+        close(ready[1]);
+        std::string number;
+        char c = 0;
+        pollfd in{ready[0], POLLIN, 0};
+        while (poll(&in, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+        close(ready[0]);
+        if (number.empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return;
+        }
+        name = ":" + number;
         if (!withWindowManager) return;
         wm = Spawn({"openbox", "--sm-disable"});
-        WaitFor([&] {
-            return Sh(name, "xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-        });
+        void* x = xclient::Open(name);
+        if (x == nullptr || !xclient::WaitForWindowManager(x, 15000)) ADD_FAILURE() << "openbox did not start";
+        if (x != nullptr) xclient::Close(x);
     }
     ~ManagedDisplay() {
         for (pid_t p : {wm, xvfb})
@@ -225,7 +239,7 @@ TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmpty
             at = end == std::string::npos ? all.size() : end + 1;
         }
         return !dlg.empty();
-    })) << "no file dialog";
+    }, kStartMs)) << "no file dialog";
     EXPECT_EQ(p.Find("^Paxmora"), "");
     p.Key(dlg, "Escape");
     // Then the message (caption exactly "Paxmora"), answered with Enter.
@@ -310,15 +324,16 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
     ASSERT_NE(win, "");
     std::string size;
     WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
+    // Without a window manager the new size is there at once; the program
+    // then puts its own back.
     Sh(p.display, "xdotool windowsize " + win + " 500 420");
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
     Sh(p.display, "xdotool windowmove " + win + " 123 145");
-    WaitFor([&] {
+    EXPECT_TRUE(WaitFor([&] {
         return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
-    });
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }));
     EXPECT_EQ(Sh(p.display, std::string(XSHOT_EXE) + " size " + win), size);
+    // Closed right after the move: the platform takes the move in first.
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
     std::vector<std::string> keys = IniKeys(p.Ini()), all = kAllKeys;
@@ -347,10 +362,8 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
         WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
         // A resize through the window manager is undone; moving works.
         Sh(p.display, "xdotool windowsize " + win + " 480 400");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
         Sh(p.display, "xdotool windowmove --sync " + win + " 200 150");
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
         if (minimize) {
             Sh(p.display, "xdotool windowminimize --sync " + win);
             EXPECT_TRUE(WaitFor([&] {
@@ -361,7 +374,6 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
             EXPECT_TRUE(
                 WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
             Sh(p.display, "xdotool windowminimize --sync " + win);
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
         }
         p.Close(win);
         EXPECT_EQ(p.Wait(), 0);

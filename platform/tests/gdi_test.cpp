@@ -242,6 +242,38 @@ TEST(Text, DrawTextAlignsRightAndClips) {
     EXPECT_LT(Inked(unclipped, kGrey).left(), 9);
 }
 
+// A count past the text's NUL (or -1 for DrawText) draws the text up to the
+// NUL, the same picture as the exact count, and reads nothing beyond it.
+TEST(Text, CountsPastTheEndStopAtTheNul) {
+    auto draw = [](bool drawText, const char* text, INT count) {
+        HDC dc = pxtest::CreateSurfaceDC(80, 20, kGrey);
+        HGDIOBJ old = SelectObject(dc, Mincho(10));
+        pxtest::TextCalls().clear();
+        RECT r{0, 0, 80, 20};
+        if (drawText)
+            DrawText(dc, text, count, &r, DT_LEFT);
+        else
+            TextOut(dc, 0, 0, text, count);
+        std::string recorded = pxtest::TextCalls().empty() ? "?" : pxtest::TextCalls()[0].text;
+        QImage img = pxtest::SurfaceImage(dc);
+        DeleteObject(SelectObject(dc, old));
+        pxtest::DeleteSurfaceDC(dc);
+        return std::make_pair(recorded, img);
+    };
+    static const char kYen[] = "1000";  // 5 bytes with its NUL
+    for (bool drawText : {false, true}) {
+        SCOPED_TRACE(drawText ? "DrawText" : "TextOut");
+        const auto exact = draw(drawText, kYen, 4);
+        EXPECT_EQ(exact.first, "1000");
+        for (INT count : {INT(5), INT(40), INT(-1)}) {
+            if (count < 0 && !drawText) continue;  // TextOut has no -1
+            const auto past = draw(drawText, kYen, count);
+            EXPECT_EQ(past.first, "1000") << count;
+            EXPECT_EQ(past.second, exact.second) << count;
+        }
+    }
+}
+
 TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
     HFONT font = Mincho(15);
     const px::gdi::Font& f = px::gdi::FontOf(font);

@@ -66,7 +66,7 @@ protected:
 TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
     app_.setProcessEnvironment(env_);
     app_.start(PX_MENU_CHECK_APP, {});
-    ASSERT_TRUE(Saw("ready 0")) << output_ << errors_;
+    ASSERT_TRUE(Saw("ready 0", 30000)) << output_ << errors_;  // a first start can be slow
     Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
     // Alt+F opens "&File"; O is the access key of "料金ファイルを開く(&O)...".
     for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {

@@ -91,6 +91,13 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
             EndPaint(hwnd, &ps);
             return 0;
         }
+        if (msg == WM_COMMAND) {
+            // The window manager's close comes once the posted command is in.
+            QTimer::singleShot(0, [hwnd] {
+                if (QWidget* frame = px::WidgetOf(hwnd)) frame->close();
+            });
+            return 0;
+        }
         if (msg == WM_DESTROY) {
             PostQuitMessage(7);
             return 0;
@@ -120,7 +127,6 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
 
     // Posted messages and the window manager's close arrive while GetMessage waits.
     QTimer::singleShot(5, [hwnd] { EXPECT_TRUE(PostMessage(hwnd, WM_COMMAND, 101, 0)); });
-    QTimer::singleShot(20, [hwnd] { px::WidgetOf(hwnd)->close(); });
     MSG msg;
     while (GetMessage(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
@@ -128,10 +134,11 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
     }
     EXPECT_EQ(msg.message, WM_QUIT);
     EXPECT_EQ(msg.wParam, 7);
-    ASSERT_GE(logged.size(), 3u);
-    EXPECT_EQ(logged[logged.size() - 3], WM_COMMAND);
-    EXPECT_EQ(logged[logged.size() - 2], WM_CLOSE);
-    EXPECT_EQ(logged.back(), WM_DESTROY);
+    // A late expose may repaint in between; the life messages keep their order.
+    std::vector<UINT> life;
+    for (size_t i = start.size(); i < logged.size(); i++)
+        if (logged[i] != WM_PAINT && logged[i] != WM_ERASEBKGND) life.push_back(logged[i]);
+    EXPECT_EQ(life, (std::vector<UINT>{WM_COMMAND, WM_CLOSE, WM_DESTROY}));
     EXPECT_TRUE(pxtest::Windows().empty());
     EXPECT_EQ(px::WidgetOf(hwnd), nullptr);
 }
@@ -256,6 +263,50 @@ TEST_F(WindowTest, SizeLockRefusesResizingButNotMoving) {
     EXPECT_EQ(client.bottom, 240);
     EXPECT_EQ(top->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
     EXPECT_EQ(pxtest::WindowImage(hwnd).size(), QSize(260, 240));
+}
+
+// The window manager moves the window and then closes or minimizes it
+// before the program's loop has run: the move is taken in first, so the
+// procedure knows the last place (where WM_DESTROY saves it) and the window
+// is not put back where it was.
+TEST_F(WindowTest, MoveJustBeforeACloseOrMinimizeIsTakenInFirst) {
+    struct Case {
+        const char* name;
+        void (*act)(QWidget*);
+        UINT notice;  // sent once the move is in
+    };
+    const Case cases[] = {
+        {"close", [](QWidget* top) { top->close(); }, WM_CLOSE},
+        {"minimize", [](QWidget* top) { top->setWindowState(Qt::WindowMinimized); }, WM_SIZE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RECT atDestroy{};
+        std::vector<std::pair<UINT, BOOL>> notices;
+        script = [&](HWND hwnd, UINT msg, WPARAM, LPARAM) -> LRESULT {
+            if (msg == WM_MOVE || msg == c.notice) notices.push_back({msg, IsIconic(hwnd)});
+            if (msg == WM_DESTROY) atDestroy = WindowRect(hwnd);
+            return -2;
+        };
+        HWND hwnd = Open(40, 50, 200, 150);
+        QWidget* top = px::WidgetOf(hwnd);
+        notices.clear();
+        top->move(90, 110);
+        const QPoint where = top->geometry().topLeft();  // the client area's place
+        c.act(top);
+        ASSERT_FALSE(notices.empty());
+        EXPECT_EQ(notices.front(), std::make_pair(WM_MOVE, BOOL(FALSE))) << ::testing::PrintToString(notices);
+        if (c.notice == WM_CLOSE) {
+            EXPECT_EQ(QPoint(atDestroy.left, atDestroy.top), where);
+        } else {
+            pxtest::ProcessEvents();
+            RECT r = WindowRect(hwnd);
+            EXPECT_EQ(QPoint(r.left, r.top), where);
+            EXPECT_EQ(top->geometry().topLeft(), where);
+        }
+        EXPECT_NE(where, QPoint(40, 50));
+        TearDown();
+    }
 }
 
 TEST_F(WindowTest, MinimizedWindowIsIconicWhenTheNoticeArrives) {

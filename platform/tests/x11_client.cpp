@@ -5,6 +5,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
+#include <thread>
+
 namespace xclient {
 namespace {
 
@@ -58,6 +61,34 @@ void Resize(void* display, unsigned long window, int width, int height) {
     auto* d = static_cast<Display*>(display);
     XResizeWindow(d, window, unsigned(width), unsigned(height));
     XFlush(d);
+}
+
+bool WaitForWindowManager(void* display, int ms) {
+    auto* d = static_cast<Display*>(display);
+    const Window root = DefaultRootWindow(d);
+    const Window w = XCreateSimpleWindow(d, root, 0, 0, 10, 10, 0, 0, 0);
+    auto framed = [&] {
+        Window r = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        bool ok = XQueryTree(d, w, &r, &parent, &children, &n) && parent != root;
+        if (children != nullptr) XFree(children);
+        return ok;
+    };
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < end) {
+        XMapWindow(d, w);
+        XSync(d, False);
+        // Half a second for an answer, then the window is mapped anew.
+        for (int i = 0; i < 25 && !(done = framed()); i++) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (!done) {
+            XUnmapWindow(d, w);
+            XSync(d, False);
+        }
+    }
+    XDestroyWindow(d, w);
+    XSync(d, False);
+    return done;
 }
 
 void SendDelete(void* display, unsigned long window) {

@@ -17,6 +17,10 @@ unsigned long FindWindow(void* display, const std::string& title);
 bool GetGeometry(void* display, unsigned long window, Geometry* out);
 void Move(void* display, unsigned long window, int x, int y);
 void Resize(void* display, unsigned long window, int width, int height);
+// Waits until a window manager frames new windows (at most `ms`): a window
+// of our own is mapped until the manager takes it in.  One that has only
+// just started can leave a window mapped meanwhile unanswered.
+bool WaitForWindowManager(void* display, int ms);
 // The window manager's close: a WM_DELETE_WINDOW client message.
 void SendDelete(void* display, unsigned long window);
 

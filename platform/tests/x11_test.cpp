@@ -52,20 +52,33 @@ bool WaitFor(QProcess& p, std::string& out, const std::string& text, int ms) {
     return out.find(text) != std::string::npos;
 }
 
+// Polls the window's geometry until `done` holds (or time runs out); the
+// last geometry seen is left in `g`.
+template <class F>
+bool GeometryBecomes(void* x, unsigned long window, xclient::Geometry& g, F done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (true) {
+        if (xclient::GetGeometry(x, window, &g) && done(g)) return true;
+        if (t.elapsed() >= ms) return false;
+        QThread::msleep(20);
+    }
+}
+
 void RunProbe(const std::string& display) {
     QProcess probe;
     probe.setProcessEnvironment(Env(display));
     probe.start(PX_PROBE, {"-platform", "xcb", "/L", "two words"});
     ASSERT_TRUE(probe.waitForStarted(5000));
     std::string out;
-    ASSERT_TRUE(WaitFor(probe, out, "painted", 20000)) << out << probe.readAllStandardError().toStdString();
+    ASSERT_TRUE(WaitFor(probe, out, "painted", 30000)) << out << probe.readAllStandardError().toStdString();
     // Qt's own options are gone; the rest is joined by single spaces.
     EXPECT_NE(out.find("cmdline [/L two words]"), std::string::npos) << out;
 
     void* x = xclient::Open(display);
     ASSERT_NE(x, nullptr);
     unsigned long window = 0;
-    for (int i = 0; i < 100 && window == 0; i++) {
+    for (int i = 0; i < 200 && window == 0; i++) {
         window = xclient::FindWindow(x, "pxprobe");
         if (window == 0) QThread::msleep(50);
     }
@@ -74,20 +87,19 @@ void RunProbe(const std::string& display) {
     ASSERT_TRUE(xclient::GetGeometry(x, window, &before));
     EXPECT_EQ(before.width, 267);
     EXPECT_EQ(before.height, 286);
+    auto fixedSize = [](const xclient::Geometry& g) { return g.width == 267 && g.height == 286; };
 
-    // Someone pulls at its border: the size stays.
+    // Someone pulls at its border: the size comes back (or never changes).
     xclient::Resize(x, window, 400, 380);
-    QThread::msleep(400);
-    ASSERT_TRUE(xclient::GetGeometry(x, window, &after));
-    EXPECT_EQ(after.width, 267);
-    EXPECT_EQ(after.height, 286);
-    // Someone drags it: it moves and says so.
-    out.clear();
+    EXPECT_TRUE(GeometryBecomes(x, window, after, fixedSize)) << after.width << "x" << after.height;
+    // Someone drags it: it moves, says where to, and keeps its size.
     xclient::Move(x, window, before.x + 30, before.y + 40);
-    EXPECT_TRUE(WaitFor(probe, out, "WM_MOVE", 5000)) << out;
-    ASSERT_TRUE(xclient::GetGeometry(x, window, &after));
-    EXPECT_NE(after.x, before.x);
-    EXPECT_EQ(after.width, 267);
+    ASSERT_TRUE(GeometryBecomes(x, window, after, [&](const xclient::Geometry& g) {
+        return g.x != before.x || g.y != before.y;
+    })) << "the window did not move";
+    const std::string moved = "WM_MOVE " + std::to_string(after.x) + " " + std::to_string(after.y) + "\n";
+    EXPECT_TRUE(WaitFor(probe, out, moved, 10000)) << out;
+    EXPECT_TRUE(GeometryBecomes(x, window, after, fixedSize)) << after.width << "x" << after.height;
 
     out.clear();
     xclient::SendDelete(x, window);
@@ -96,7 +108,15 @@ void RunProbe(const std::string& display) {
     out += probe.readAllStandardOutput().toStdString();
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
-    EXPECT_EQ(out, "WM_CLOSE\nWM_DESTROY\n");
+    // Late notices of the move may still be in the pipe; the close is what counts.
+    std::string closing;
+    for (size_t at = 0; at < out.size();) {
+        size_t end = out.find('\n', at);
+        end = end == std::string::npos ? out.size() : end + 1;
+        if (out.compare(at, 8, "WM_MOVE ") != 0) closing += out.substr(at, end - at);
+        at = end;
+    }
+    EXPECT_EQ(closing, "WM_CLOSE\nWM_DESTROY\n");
 }
 
 }  // namespace
@@ -115,7 +135,11 @@ TEST(X11, SameUnderAWindowManager) {
         if (XvfbRequired()) FAIL() << "openbox did not start";
         GTEST_SKIP() << "no openbox";
     }
-    QThread::msleep(700);  // lets it take over the screen
+    void* x = xclient::Open(XvfbDisplay());
+    ASSERT_NE(x, nullptr);
+    const bool running = xclient::WaitForWindowManager(x, 15000);
+    xclient::Close(x);
+    ASSERT_TRUE(running) << "openbox did not take over the screen";
     RunProbe(XvfbDisplay());
     wm.terminate();
     wm.waitForFinished(5000);
