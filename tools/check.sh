@@ -12,13 +12,14 @@ cmake --build --preset default -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 
-# A display number nobody uses.
-n=90
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+# Xvfb picks a free display number itself and writes it to fd 3 when ready.
+dfile=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dfile" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$dfile"' EXIT
+for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
+n=$(head -n 1 "$dfile")
+[ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export PX_XVFB_DISPLAY=":$n"
 export PX_REQUIRE_XVFB=1   # the X11 tests fail rather than skip
 
