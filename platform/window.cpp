@@ -115,7 +115,10 @@ void SyncSurface(Window& w, bool repaint) {
 void Apply(Window& w, const QRect& target, bool repaint, QRect before) {
     if (w.frame && w.frame->geometry() != target) {
         w.applying = true;
-        if (w.placed || target.topLeft() != before.topLeft()) {
+        if (w.frame->geometry().topLeft() == target.topLeft()) {
+            // Only the size changes: a move the window system has under way stays.
+            w.frame->resize(target.size());
+        } else if (w.placed || target.topLeft() != before.topLeft()) {
             w.frame->setGeometry(target);
             w.placed = true;
         } else {
