@@ -149,6 +149,9 @@ static void OnPaint(HWND hWnd) {
     EndPaint(hWnd, &ps);
 }
 
+// The colours chosen by commands 410 to 414, in command order.
+static COLORREF* const pclrCommand[5] = {&gclr, &aclr, &dclr, &lclr, &mclr};
+
 static void OnCommand(HWND hWnd, WPARAM wParam) {
     char szHelpPath[256];
     LPSTR lpPath;
@@ -189,23 +192,12 @@ static void OnCommand(HWND hWnd, WPARAM wParam) {
             CheckMenuItem(GetMenu(hWnd), IDM_TITLEDATE, nTitleBarDate ? MF_CHECKED : MF_UNCHECKED);
             break;
         case IDM_GCOLOR:
-            choose_color(hWnd, &gclr);
-            InvalidateRect(hWnd, NULL, TRUE);
-            break;
         case IDM_ACOLOR:
-            choose_color(hWnd, &aclr);
-            InvalidateRect(hWnd, NULL, TRUE);
-            break;
         case IDM_DCOLOR:
-            choose_color(hWnd, &dclr);
-            InvalidateRect(hWnd, NULL, TRUE);
-            break;
         case IDM_LCOLOR:
-            choose_color(hWnd, &lclr);
-            InvalidateRect(hWnd, NULL, TRUE);
-            break;
         case IDM_MCOLOR:
-            choose_color(hWnd, &mclr);
+            // A cancelled dialog still repaints.
+            choose_color(hWnd, pclrCommand[wParam - IDM_GCOLOR]);
             InvalidateRect(hWnd, NULL, TRUE);
             break;
     }

@@ -1,9 +1,6 @@
 // WinHelp and GetWindowsDirectory.  A Linux desktop has no viewer for
 // Windows help files, so WinHelp looks for the file and tells the user what
 // it found.  It never hands the name to a shell or another program.
-#include <unistd.h>
-
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,10 +22,7 @@ namespace {
 // The directory of the executable, as file-system bytes.
 std::string ExecutableDir() {
     char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    std::string dir = n > 0 ? std::string(path, size_t(n)) : std::string();
-    if (dir.empty() && QCoreApplication::instance())
-        dir = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    std::string dir(path, size_t(GetModuleFileName(nullptr, path, sizeof path)));
     size_t slash = dir.find_last_of('/');
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : dir.substr(0, slash);
@@ -56,11 +50,9 @@ std::string LocateHelp(std::string file) {
         std::string dir = slash == 0 ? "/" : file.substr(0, slash);
         return FindIn(dir, file.substr(slash + 1));
     }
-    char windows[1024];
-    UINT n = GetWindowsDirectory(windows, sizeof windows);
-    for (const std::string& dir : {ExecutableDir(), std::string("."), std::string(windows, n < sizeof windows ? n : 0)})
-        if (!dir.empty())
-            if (std::string found = FindIn(dir, file); !found.empty()) return found;
+    // The Windows directory is the executable's own, searched first already.
+    for (const std::string& dir : {ExecutableDir(), std::string(".")})
+        if (std::string found = FindIn(dir, file); !found.empty()) return found;
     return "";
 }
 

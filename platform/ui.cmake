@@ -10,7 +10,7 @@ set_target_properties(pxrc PROPERTIES AUTOMOC OFF)
 
 add_library(px_platform_ui STATIC
   resources.cpp menus.cpp dialogbox.cpp commdlg.cpp help.cpp)
-target_link_libraries(px_platform_ui PUBLIC px_platform_base px_platform_window)
+target_link_libraries(px_platform_ui PUBLIC px_platform_base px_platform_window px_platform_profile)
 
 # px_add_resources(target script.rc)
 # Compiles a resource script into tables linked into `target`, which links
