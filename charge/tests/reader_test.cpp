@@ -15,7 +15,7 @@
 #include <string>
 
 #include "charge.h"
-#include "pxtest.h"
+#include "pxtest_records.h"
 #include "refreader.h"
 #include "today.h"
 

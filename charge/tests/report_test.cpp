@@ -10,7 +10,7 @@
 #include <string>
 
 #include "charge.h"
-#include "pxtest.h"
+#include "pxtest_records.h"
 #include "today.h"
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include <unordered_set>
 
+#include "text.h"
+
 namespace px::ini {
 namespace {
 
@@ -15,8 +17,6 @@ bool IsLeadByte(char c) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // A name as NamesEqual sees it, for telling duplicates apart in one pass.
 std::string Folded(std::string_view name) {
     std::string out(name);
@@ -24,7 +24,7 @@ std::string Folded(std::string_view name) {
         if (IsLeadByte(out[i]))
             ++i;
         else
-            out[i] = Fold(out[i]);
+            out[i] = px::AsciiUpper(out[i]);
     }
     return out;
 }
@@ -59,7 +59,7 @@ bool NamesEqual(std::string_view a, std::string_view b) {
         if (IsLeadByte(a[i])) {
             if (a[i] != b[i]) return false;
             if (++i < a.size() && a[i] != b[i]) return false;
-        } else if (Fold(a[i]) != Fold(b[i])) {
+        } else if (px::AsciiUpper(a[i]) != px::AsciiUpper(b[i])) {
             return false;
         }
     }

@@ -1,18 +1,17 @@
-// GetModuleFileName: the executable's real path, as the file system spells it
-// (the bytes are passed on unchanged, whatever their encoding).
+// The module: GetModuleFileName gives the executable's real path, as the
+// file system spells it (the bytes are passed on unchanged, whatever their
+// encoding); the executable's directory stands for the Windows directory.
+#include "module.h"
+
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
-#include <optional>
 #include <string>
 
-#include "pxtest_profile.h"
 #include "win16.h"
 
 namespace {
-
-std::optional<std::string> modulePath;  // set by the test interface
 
 std::string ExecutablePath() {
     std::string buf(4096, '\0');
@@ -27,22 +26,37 @@ std::string ExecutablePath() {
 
 }  // namespace
 
+namespace px {
+
+std::string ExecutableDir() {
+    char path[4096];
+    std::string dir(path, size_t(GetModuleFileName(nullptr, path, sizeof path)));
+    size_t slash = dir.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : dir.substr(0, slash);
+}
+
+}  // namespace px
+
 // There is one module, so hModule does not matter.  A path longer than the
 // buffer is cut to nSize - 1 bytes; the result is always NUL-terminated.
 INT GetModuleFileName(HINSTANCE, LPSTR lpFilename, INT nSize) {
     if (lpFilename == nullptr || nSize <= 0) return 0;
-    std::string path = modulePath ? *modulePath : ExecutablePath();
+    std::string path = ExecutablePath();
     size_t n = std::min(path.size(), static_cast<size_t>(nSize - 1));
     std::memcpy(lpFilename, path.data(), n);
     lpFilename[n] = '\0';
     return static_cast<INT>(n);
 }
 
-namespace pxtest {
-void SetModulePath(const char* path) {
-    if (path)
-        modulePath = path;
-    else
-        modulePath.reset();
+// The executable's directory stands for the Windows directory: it always
+// exists and is where the program's own files live.
+UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {
+    std::string dir = px::ExecutableDir();
+    if (lpBuffer == nullptr || dir.size() + 1 > uSize) return UINT(dir.size() + 1);
+    std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
+    return UINT(dir.size());
 }
-}  // namespace pxtest
+
+// One address space: a procedure is its own instance thunk.
+FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE) { return lpProc; }

@@ -18,7 +18,6 @@
 #include <string>
 
 #include "inifile.h"
-#include "pxtest_profile.h"
 #include "win16.h"
 
 namespace {
@@ -26,8 +25,6 @@ namespace {
 // Larger files are left alone rather than read into memory.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
-pxtest::ProfileFault nextFault = pxtest::ProfileFault::None;
-int replaceCount = 0;
 
 // nullopt: the file exists but cannot be read as a settings file (a
 // directory, a pipe, unreadable, too big).  A missing file reads as empty.
@@ -60,11 +57,6 @@ std::optional<px::ini::File> Load(const std::string& path) {
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
-    if (nextFault == pxtest::ProfileFault::Write) {
-        nextFault = pxtest::ProfileFault::None;
-        errno = ENOSPC;
-        return false;
-    }
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -110,17 +102,11 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     }
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
-    if (ok && nextFault == pxtest::ProfileFault::Rename) {
-        nextFault = pxtest::ProfileFault::None;
-        errno = EACCES;
-        ok = false;
-    }
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {
         unlink(temp.c_str());
         return false;
     }
-    ++replaceCount;
     // The rename itself is made durable with the directory.
     int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
@@ -272,8 +258,3 @@ BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpStri
     cache.dirty = cache.dirty || changed;
     return TRUE;
 }
-
-namespace pxtest {
-void FailNextProfileReplace(ProfileFault where) { nextFault = where; }
-int ProfileReplaceCount() { return replaceCount; }
-}  // namespace pxtest

@@ -1,6 +1,6 @@
-// The Qt backend of the window core: window system events become the
-// notices the window procedure expects, and the surface is presented.
-#include "qtwindow.h"
+// The frames of the Qt driver: window system events become the notices the
+// window core expects, and the client surface is presented.
+#include "frame.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 #include <QPainter>
 #include <QWindow>
 
-#include "window_internal.h"
+#include "qt.h"
 
-namespace px::win {
+namespace px {
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -18,13 +18,14 @@ ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd
 }
 
 void ClientView::paintEvent(QPaintEvent*) {
-    Window* w = Find(hwnd_);
-    if (w == nullptr || w->surface.isNull()) return;
+    const Surface* surface = ClientSurface(hwnd_);
+    if (surface == nullptr || surface->IsNull()) return;
     // One surface pixel per logical pixel; on a scaled screen the painter
     // scales by a whole number without smoothing, so the pixels stay sharp.
+    QImage image = ImageOf(*surface);
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(QRect(QPoint(0, 0), w->surface.size()), w->surface);
+    p.drawImage(QRect(QPoint(0, 0), image.size()), image);
 }
 
 namespace {
@@ -124,4 +125,65 @@ bool Frame::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
-}  // namespace px::win
+namespace qt {
+
+QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.width(), r.height()}; }
+
+Frame* CreateFrame(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title) {
+    auto* frame = new Frame(hwnd, style, reinterpret_cast<QMenuBar*>(menu));
+    frame->setWindowTitle(FromCp932(title));
+    return frame;
+}
+
+void DestroyFrame(Frame* frame) {
+    frame->Forget();
+    frame->hide();
+    frame->deleteLater();
+}
+
+Rect FrameGeometry(Frame* frame) { return FromQRect(frame->geometry()); }
+void SetFrameGeometry(Frame* frame, Rect rect) { frame->setGeometry(ToQRect(rect)); }
+void ResizeFrame(Frame* frame, Size size) { frame->resize(size.width, size.height); }
+void LayOutFrame(Frame* frame) { frame->LayOut(); }
+
+Size ClientSize(Frame* frame, Size size) {
+    QSize s = frame->ClientSize(QSize(size.width, size.height));
+    return Size{s.width(), s.height()};
+}
+
+Point ClientOffset(Frame* frame) {
+    QPoint p = frame->ClientOffset();
+    return Point{p.x(), p.y()};
+}
+
+// While locked, the window system is told the size is fixed, so a window
+// manager offers no border to drag.
+void LockFrameSize(Frame* frame, bool locked, Size size) {
+    if (locked) {
+        frame->setMinimumSize(size.width, size.height);
+        frame->setMaximumSize(size.width, size.height);
+    } else {
+        frame->setMinimumSize(0, 0);
+        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+Size FrameMinimumSize(Frame* frame) { return Size{frame->minimumWidth(), frame->minimumHeight()}; }
+bool FrameVisible(Frame* frame) { return frame->isVisible(); }
+
+void ShowFrame(Frame* frame, FrameShow how) {
+    switch (how) {
+        case FrameShow::Hide: frame->hide(); break;
+        case FrameShow::Show: frame->show(); break;
+        case FrameShow::Minimized: frame->showMinimized(); break;
+        case FrameShow::Normal: frame->showNormal(); break;
+    }
+}
+
+void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }
+void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
+void Present(Frame* frame) { frame->Present(); }
+
+}  // namespace qt
+}  // namespace px

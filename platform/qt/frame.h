@@ -1,14 +1,15 @@
-// qtwindow.h - the Qt side of a window: a top-level widget holding the menu
+// frame.h - the Qt side of a window: a top-level widget holding the menu
 // bar and the client view that presents the window's surface.
 #pragma once
 
 #include <QWidget>
 
+#include "driver.h"
 #include "win16.h"
 
 class QMenuBar;
 
-namespace px::win {
+namespace px {
 
 class ClientView : public QWidget {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     void LayOut();
     void Present() { view_->update(); }
     void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
+    HWND hwnd() const { return hwnd_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -53,4 +55,4 @@ private:
     bool checkQueued_ = false;
 };
 
-}  // namespace px::win
+}  // namespace px

@@ -6,9 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "internal.h"
-#include "window_internal.h"
-
+#include "qt.h"
 
 namespace px {
 bool CanOpenX11Display(const char* name);  // x11display.cpp
@@ -47,6 +45,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);  // takes out Qt's own options
     // The program ends when WINMAIN returns, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
+    px::SetDriver(&px::QtDriver());
     QTranslator toolkitTexts;
     if (px::LoadToolkitTexts(toolkitTexts)) QApplication::installTranslator(&toolkitTexts);
 
@@ -60,7 +59,7 @@ int main(int argc, char** argv) {
 
     static HINSTANCE__ instance;
     INT result = WINMAIN(&instance, nullptr, cmdLine, SW_SHOWNORMAL);
-    px::win::DestroyAllWindows();
+    px::DestroyAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     return result;

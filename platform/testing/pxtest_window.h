@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pxtest_records.h"
 #include "win16.h"
 
 namespace pxtest {
@@ -28,16 +29,5 @@ void DiscardMessages();
 // Pens, brushes and fonts created and not yet deleted (stock objects excluded).
 int LiveGdiObjects();
 
-// Every TextOut and DrawText since the last clear, oldest first.
-struct TextCall {
-    bool drawText;     // false for TextOut
-    INT x, y;          // TextOut position
-    RECT rect;         // DrawText rectangle
-    UINT format;       // DrawText format
-    std::string text;  // CP932 bytes, exactly the count passed
-    COLORREF color;    // text colour at the time
-    INT fontHeight;    // height of the selected font (0 for the system font)
-};
-std::vector<TextCall>& TextCalls();
 
 }  // namespace pxtest

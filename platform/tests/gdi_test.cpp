@@ -6,7 +6,8 @@
 #include <QRawFont>
 #include <functional>
 
-#include "gdi_internal.h"
+#include "gdi/gdi.h"
+#include "qt/qt.h"
 #include "pxtest.h"
 
 namespace {
@@ -277,8 +278,8 @@ TEST(Text, CountsPastTheEndStopAtTheNul) {
 TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
     HFONT font = Mincho(15);
     const px::gdi::Font& f = px::gdi::FontOf(font);
-    EXPECT_EQ(QFontInfo(f.qfont).family(), "IPAMincho");
-    EXPECT_EQ(f.cell, 15);
+    EXPECT_EQ(QFontInfo(px::QtFont(f.metrics.id)).family(), "IPAMincho");
+    EXPECT_EQ(f.metrics.cell, 15);
 
     HDC dc = pxtest::CreateSurfaceDC(100, 40, kGrey);
     SelectObject(dc, font);
@@ -296,7 +297,7 @@ TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
 
     // An unknown face with the Japanese character set still gets kana.
     for (const char* face : {"NoSuchFace", "", "Courier"}) {
-        QString family = px::gdi::MatchFamily(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false);
+        QString family = px::MatchFamily(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false);
         EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(QChar(0x3042))) << face << " -> "
                                                                                      << family.toStdString();
     }

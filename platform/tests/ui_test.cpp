@@ -13,10 +13,10 @@
 #include <cstring>
 #include <fstream>
 
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
-#include "resource.h"
-#include "ui_internal.h"
+#include "user/resource.h"
+#include "user/user.h"
 
 namespace {
 

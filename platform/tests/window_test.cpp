@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
-#include "qtwindow.h"
+#include "qt/frame.h"
 
 namespace {
 
@@ -381,7 +381,7 @@ TEST_F(WindowTest, ScaledScreenShowsSharpPixels) {
         return 0;
     };
     HWND hwnd = Open();
-    auto* view = px::WidgetOf(hwnd)->findChild<px::win::ClientView*>();
+    auto* view = px::WidgetOf(hwnd)->findChild<px::ClientView*>();
     ASSERT_NE(view, nullptr);
     QImage shown(view->size() * 2, QImage::Format_RGB32);
     shown.setDevicePixelRatio(2);

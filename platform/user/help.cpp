@@ -1,42 +1,40 @@
-// WinHelp and GetWindowsDirectory.  A Linux desktop has no viewer for
-// Windows help files, so WinHelp looks for the file and tells the user what
-// it found.  It never hands the name to a shell or another program.
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <cstring>
+// WinHelp.  A Linux desktop has no viewer for Windows help files, so WinHelp
+// looks for the file and tells the user what it found.  It never hands the
+// name to a shell or another program.
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <string>
 
-#include "internal.h"
-#include "pxtest.h"
-
-namespace pxtest {
-std::vector<HelpCall>& HelpCalls() {
-    static std::vector<HelpCall> calls;
-    return calls;
-}
-}  // namespace pxtest
+#include "driver.h"
+#include "kernel/module.h"
+#include "kernel/text.h"
 
 namespace {
 
-// The directory of the executable, as file-system bytes.
-std::string ExecutableDir() {
-    char path[4096];
-    std::string dir(path, size_t(GetModuleFileName(nullptr, path, sizeof path)));
-    size_t slash = dir.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : dir.substr(0, slash);
+using px::ExecutableDir;
+
+bool IsFile(const std::string& path) {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 // `name` in `dir`, found without regard to case as Windows would.
 std::string FindIn(const std::string& dir, const std::string& name) {
     std::string exact = dir == "/" ? "/" + name : dir + "/" + name;
-    if (QFileInfo(QFile::decodeName(QByteArray::fromStdString(exact))).isFile()) return exact;
-    QDir d(QFile::decodeName(QByteArray::fromStdString(dir)));
-    QString wanted = QFile::decodeName(QByteArray::fromStdString(name));
-    for (const QString& entry : d.entryList(QDir::Files | QDir::Hidden))
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return QFile::encodeName(d.filePath(entry)).toStdString();
-    return "";
+    if (IsFile(exact)) return exact;
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return "";
+    std::string found;
+    while (dirent* entry = readdir(d)) {
+        std::string path = dir == "/" ? "/" + std::string(entry->d_name) : dir + "/" + entry->d_name;
+        if (px::SameAsciiName(entry->d_name, name) && IsFile(path)) {
+            found = path;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
 }
 
 // Where the help file is, or "" when it is nowhere.  A bare name is looked
@@ -60,24 +58,14 @@ std::string LocateHelp(std::string file) {
 
 BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     std::string file = lpHelpFile ? lpHelpFile : "";
-    if (pxtest::Enabled()) pxtest::HelpCalls().push_back({hWnd, file, uCommand, dwData});
+    if (px::Drv().noteHelp != nullptr) px::Drv().noteHelp(hWnd, file, uCommand, dwData);
     if (uCommand == HELP_QUIT || file.empty()) return TRUE;
 
     // The name is shown as the program gave it (CP932), never run.
     bool found = !LocateHelp(file).empty();
-    std::string text = px::ToCp932(QStringLiteral("ヘルプファイル「")) + file +
-                       px::ToCp932(found ? QStringLiteral("」は、この環境では表示できません。")
-                                         : QStringLiteral("」が見つかりません。"));
-    MessageBox(hWnd, text.c_str(), px::ToCp932(QStringLiteral("ヘルプ")).c_str(),
+    std::string text = px::Utf8ToCp932("ヘルプファイル「") + file +
+                       px::Utf8ToCp932(found ? "」は、この環境では表示できません。" : "」が見つかりません。");
+    MessageBox(hWnd, text.c_str(), px::Utf8ToCp932("ヘルプ").c_str(),
                MB_OK | (found ? MB_ICONASTERISK : MB_ICONEXCLAMATION));
     return FALSE;
-}
-
-// The executable's directory stands for the Windows directory: it always
-// exists and is where the program's own files live.
-UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {
-    std::string dir = ExecutableDir();
-    if (lpBuffer == nullptr || dir.size() + 1 > uSize) return UINT(dir.size() + 1);
-    std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
-    return UINT(dir.size());
 }

@@ -1,136 +1,66 @@
-// Menu bars built from the menu resources, GetMenu and CheckMenuItem.
-#include <QAction>
-#include <QIcon>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPointer>
-#include <map>
+// Menus: the menu of a window, built by the driver from the menu resource,
+// GetMenu and CheckMenuItem.
+#include <algorithm>
+#include <memory>
+#include <vector>
 
-#include "internal.h"
+#include "kernel/handles.h"
 #include "resource.h"
-#include "ui_internal.h"
+#include "user.h"
 
 namespace {
 
 struct MenuRecord {
     HWND owner;
-    QPointer<QMenuBar> bar;
+    px::MenuBar* bar;
+    HMENU handle = nullptr;
 };
-// Menu handles are 0x3000 + a serial number.
-std::map<HMENU, MenuRecord>& Menus() {
-    static std::map<HMENU, MenuRecord> menus;
+
+std::vector<std::unique_ptr<MenuRecord>>& Menus() {
+    static std::vector<std::unique_ptr<MenuRecord>> menus;
     return menus;
-}
-
-// The check state the program set; a checkable QAction would otherwise
-// toggle itself when chosen, which Windows menus never do.
-constexpr char kId[] = "pxId";
-constexpr char kChecked[] = "pxChecked";
-
-void SetChecked(QAction* action, bool checked) {
-    // Only a checked item is checkable: Qt draws an empty box beside an
-    // unchecked checkable one, where Windows shows nothing.
-    action->setCheckable(checked);
-    action->setChecked(checked);
-    action->setProperty(kChecked, checked);
-}
-
-void AddItems(QWidget* menu, const px::rc::MenuItem* items, int count, HWND owner) {
-    auto* bar = qobject_cast<QMenuBar*>(menu);
-    for (int i = 0; i < count; ++i) {
-        const px::rc::MenuItem& item = items[i];
-        QString text = px::MenuText(item.text);
-        QAction* action = nullptr;
-        if (item.kind == px::rc::MenuItem::Separator) {
-            action = bar ? bar->addSeparator() : static_cast<QMenu*>(menu)->addSeparator();
-        } else if (item.kind == px::rc::MenuItem::Popup) {
-            QMenu* popup = bar ? bar->addMenu(text) : static_cast<QMenu*>(menu)->addMenu(text);
-            AddItems(popup, item.items, item.count, owner);
-            action = popup->menuAction();
-        } else {
-            action = bar ? bar->addAction(text) : static_cast<QMenu*>(menu)->addAction(text);
-            action->setProperty(kId, item.id);
-            WPARAM id = WPARAM(item.id);
-            QObject::connect(action, &QAction::triggered, action, [action, owner, id] {
-                if (action->isCheckable()) action->setChecked(action->property(kChecked).toBool());
-                SendMessage(owner, WM_COMMAND, id, 0);
-            });
-        }
-        if (item.flags & MF_CHECKED) SetChecked(action, true);
-        if (item.flags & 0x3) action->setEnabled(false);  // MF_GRAYED, MF_DISABLED
-    }
-}
-
-QAction* FindById(const QList<QAction*>& actions, WORD id) {
-    for (QAction* a : actions) {
-        if (a->menu()) {
-            if (QAction* found = FindById(a->menu()->actions(), id)) return found;
-        } else if (a->property(kId).isValid() && WORD(a->property(kId).toInt()) == id) {
-            return a;
-        }
-    }
-    return nullptr;
 }
 
 }  // namespace
 
 namespace px {
 
-QString MenuText(std::string_view cp932) {
-    QString t = FromCp932(cp932);
-    QString out;
-    for (qsizetype i = 0; i < t.size(); ++i) {
-        QChar c = t[i];
-        if (c == u'(' && i + 2 < t.size() && t[i + 1] == QChar(0x1E)) {
-            qsizetype close = t.indexOf(u')', i + 2);
-            if (close > i + 2) {
-                out += QStringLiteral("(&") + t[i + 2] + u')';
-                i = close;
-                continue;
-            }
-        }
-        // A stray access-key byte has nothing to show.
-        if (c != QChar(0x1E) && c != QChar(0x1F)) out += c;
-    }
-    return out;
-}
-
-QMenuBar* CreateMenuBar(HINSTANCE, LPCSTR menuName, HWND owner) {
+MenuBar* CreateMenuBar(HINSTANCE, LPCSTR menuName, HWND owner) {
     const rc::Menu* menu = rc::FindMenu(menuName);
     if (menu == nullptr) return nullptr;
-    static uintptr_t next = 0x3000;
-    auto* bar = new QMenuBar;
-    AddItems(bar, menu->items, menu->count, owner);
+    MenuBar* bar = Drv().createMenuBar(owner, *menu);
     ForgetMenu(owner);
-    Menus()[reinterpret_cast<HMENU>(next++)] = {owner, bar};
+    auto record = std::make_unique<MenuRecord>(MenuRecord{owner, bar});
+    record->handle = reinterpret_cast<HMENU>(handles::Add(handles::Kind::Menu, record.get()));
+    Menus().push_back(std::move(record));
     return bar;
 }
 
 void ForgetMenu(HWND owner) {
-    for (auto it = Menus().begin(); it != Menus().end();)
-        it = it->second.owner == owner ? Menus().erase(it) : std::next(it);
+    auto& menus = Menus();
+    for (auto it = menus.begin(); it != menus.end();) {
+        if ((*it)->owner == owner) {
+            handles::Remove(reinterpret_cast<uintptr_t>((*it)->handle));
+            it = menus.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
+
+void MenuChosen(HWND owner, WORD id) { SendMessage(owner, WM_COMMAND, id, 0); }
 
 }  // namespace px
 
 HMENU GetMenu(HWND hWnd) {
-    for (const auto& [menu, record] : Menus())
-        if (record.owner == hWnd && record.bar) return menu;
+    for (const auto& record : Menus())
+        if (record->owner == hWnd && record->bar != nullptr) return record->handle;
     return nullptr;
 }
 
 // Returns the item's previous state, or -1 when there is no such item.
 BOOL CheckMenuItem(HMENU hMenu, UINT uIDCheckItem, UINT uCheck) {
-    auto it = Menus().find(hMenu);
-    if (it == Menus().end() || !it->second.bar) return -1;
-    QList<QAction*> top = it->second.bar->actions();
-    QAction* action = nullptr;
-    if (uCheck & MF_BYPOSITION)
-        action = uIDCheckItem < top.size() ? top[uIDCheckItem] : nullptr;
-    else
-        action = FindById(top, WORD(uIDCheckItem));
-    if (action == nullptr || action->isSeparator()) return -1;
-    BOOL previous = action->property(kChecked).toBool() ? BOOL(MF_CHECKED) : BOOL(MF_UNCHECKED);
-    SetChecked(action, (uCheck & MF_CHECKED) != 0);
-    return previous;
+    auto* record = px::handles::Get<MenuRecord>(hMenu, px::handles::Kind::Menu);
+    if (record == nullptr || record->bar == nullptr) return -1;
+    return px::Drv().checkMenuItem(record->bar, uIDCheckItem, uCheck);
 }

@@ -1,14 +1,11 @@
 // Messages: sent ones call the window procedure at once; posted ones and the
-// quit message wait in the queue.  GetMessage waits in Qt's event loop, so
-// Qt's own events (input, timers, exposures) run while the program waits.
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
-#include <QMetaObject>
+// quit message wait in the queue.  GetMessage waits in the driver's event
+// loop, so the toolkit's own events (input, timers, exposures) run while the
+// program waits.
 #include <deque>
-#include <map>
 
-#include "pxtest_window.h"
-#include "window_internal.h"
+#include "kernel/handles.h"
+#include "window.h"
 
 namespace px::win {
 namespace {
@@ -20,14 +17,11 @@ std::deque<MSG>& Queue() {
 bool quitPosted = false;
 INT quitCode = 0;
 
-std::map<LPARAM, const void*>& Tokens() {
-    static std::map<LPARAM, const void*> tokens;
-    return tokens;
-}
+// Tokens are handles moved clear of small numbers, so a stray integer is
+// not taken for one.
+constexpr LPARAM kTokenBase = 0x10000;
 
-void WakeUp() {
-    if (auto* dispatcher = QAbstractEventDispatcher::instance()) dispatcher->wakeUp();
-}
+void WakeUp() { Drv().wake(); }
 
 // The next window with something to paint, or nullptr.
 HWND PaintPending() {
@@ -38,46 +32,61 @@ HWND PaintPending() {
 
 // Widgets of destroyed windows go once no handler of theirs is running.
 void DeleteLeftovers() {
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Drv().deleteLeftovers();
     FreeDestroyed();
+}
+
+void PaintSoon(HWND hwnd) {
+    if (Window* w = Find(hwnd)) {
+        w->paintQueued = false;
+        PaintIfNeeded(hwnd);
+    }
 }
 
 }  // namespace
 
 LParamToken::LParamToken(const void* pointer) {
-    // Tokens stay clear of small numbers, so a stray integer is not taken for one.
-    static LPARAM next = 0x10000;
-    while (Tokens().count(next) != 0) next = next >= 0x7FFFFFFF ? 0x10000 : next + 1;
-    value_ = next;
-    next = next >= 0x7FFFFFFF ? 0x10000 : next + 1;
-    Tokens()[value_] = pointer;
+    uintptr_t h = handles::Add(handles::Kind::Token, const_cast<void*>(pointer));
+    value_ = h != 0 ? kTokenBase + LPARAM(h) : 0;
 }
 
-LParamToken::~LParamToken() { Tokens().erase(value_); }
+LParamToken::~LParamToken() {
+    if (value_ != 0) handles::Remove(uintptr_t(value_ - kTokenBase));
+}
 
 void SchedulePaint(Window& w) {
-    if (w.paintQueued || QCoreApplication::instance() == nullptr) return;
-    w.paintQueued = true;
+    if (w.paintQueued) return;
     // Paints also happen while another event loop runs (a modal dialog).
-    HWND hwnd = w.hwnd;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [hwnd] {
-            if (Window* w = Find(hwnd)) {
-                w->paintQueued = false;
-                PaintIfNeeded(hwnd);
-            }
-        },
-        Qt::QueuedConnection);
+    w.paintQueued = Drv().callSoon(PaintSoon, w.hwnd);
+}
+
+void RunPending() {
+    DeleteLeftovers();
+    // Posted messages first, then paints; a bound keeps a procedure that
+    // never validates from holding the caller.
+    std::deque<MSG> posted;
+    posted.swap(Queue());
+    for (const MSG& m : posted) DispatchMessage(&m);
+    for (int i = 0; i < 16; i++) {
+        HWND hwnd = PaintPending();
+        if (hwnd == nullptr) break;
+        PaintIfNeeded(hwnd);
+    }
+}
+
+void DiscardMessages() {
+    Queue().clear();
+    quitPosted = false;
 }
 
 }  // namespace px::win
 
+using namespace px;
 using namespace px::win;
 
 LPVOID LParamToPtr(LPARAM lParam) {
-    auto it = Tokens().find(lParam);
-    return it == Tokens().end() ? nullptr : const_cast<void*>(it->second);
+    if (lParam < kTokenBase) return nullptr;
+    return handles::Get(uintptr_t(lParam - kTokenBase), handles::Kind::Token);
 }
 
 LRESULT SendMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -119,7 +128,7 @@ BOOL GetMessage(MSG* lpMsg, HWND, UINT, UINT) {
             return TRUE;
         }
         // Nothing to hand out: sleep until the window system or a timer has news.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        Drv().waitForEvents();
     }
 }
 
@@ -133,27 +142,3 @@ LONG DispatchMessage(const MSG* lpMsg) {
     if (lpMsg == nullptr || lpMsg->hwnd == nullptr) return 0;
     return SendMessage(lpMsg->hwnd, lpMsg->message, lpMsg->wParam, lpMsg->lParam);
 }
-
-namespace pxtest {
-
-void ProcessEvents() {
-    QCoreApplication::processEvents();
-    DeleteLeftovers();
-    // Posted messages first, then paints; a bound keeps a procedure that
-    // never validates from holding the test.
-    std::deque<MSG> posted;
-    posted.swap(Queue());
-    for (const MSG& m : posted) DispatchMessage(&m);
-    for (int i = 0; i < 16; i++) {
-        HWND hwnd = PaintPending();
-        if (hwnd == nullptr) break;
-        PaintIfNeeded(hwnd);
-    }
-}
-
-void DiscardMessages() {
-    Queue().clear();
-    quitPosted = false;
-}
-
-}  // namespace pxtest

@@ -1,13 +1,12 @@
-// Resource lookup and LoadIcon.
-#include <QIcon>
-#include <QBuffer>
-#include <QImage>
-#include <QImageReader>
-#include <QPixmap>
+// Resource lookup, LoadIcon and LoadCursor.
 #include <algorithm>
+#include <memory>
+#include <string_view>
 #include <vector>
 
-#include "internal.h"
+#include "driver.h"
+#include "kernel/handles.h"
+#include "kernel/text.h"
 #include "resource.h"
 
 namespace px::rc {
@@ -32,15 +31,6 @@ int NumberOf(LPCSTR name) {
     return n <= 65535 ? n : -1;
 }
 
-bool SameName(const char* a, const char* b) {
-    for (; *a && *b; ++a, ++b) {
-        char ca = (*a >= 'a' && *a <= 'z') ? char(*a - 32) : *a;
-        char cb = (*b >= 'a' && *b <= 'z') ? char(*b - 32) : *b;
-        if (ca != cb) return false;
-    }
-    return *a == *b;
-}
-
 template <class T>
 const T* Find(LPCSTR name, const T* Script::*list, int Script::*count) {
     if (name == nullptr) return nullptr;
@@ -48,7 +38,7 @@ const T* Find(LPCSTR name, const T* Script::*list, int Script::*count) {
     for (const Script* s : Scripts())
         for (int i = 0; i < s->*count; ++i) {
             const T& r = (s->*list)[i];
-            if (number >= 0 ? r.number == number : (r.number < 0 && SameName(r.name, name))) return &r;
+            if (number >= 0 ? r.number == number : (r.number < 0 && SameAsciiName(r.name, name))) return &r;
         }
     return nullptr;
 }
@@ -65,50 +55,31 @@ const Icon* FindIcon(LPCSTR name) { return Find(name, &Script::icons, &Script::n
 
 }  // namespace px::rc
 
-namespace {
-
-// Icon handles are 0x2000 + an index into this table.  (Cursor handles are
-// the window core's: the system cursor's number.)
-struct LoadedIcon {
-    const px::rc::Icon* resource;
-    QIcon icon;
-};
-std::vector<LoadedIcon>& Icons() {
-    static std::vector<LoadedIcon> icons;
-    return icons;
-}
-constexpr uintptr_t kIconBase = 0x2000;
-
-QIcon Decode(const px::rc::Icon& r) {
-    // Every picture in the file, so the toolkit can pick the best size.
-    QIcon icon;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(r.data), qsizetype(r.size));
-    QBuffer buffer(&bytes);
-    QImageReader reader(&buffer, "ICO");
-    for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
-        QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-        if (!reader.jumpToNextImage()) break;
-    }
-    return icon;
-}
-
-}  // namespace
-
+// An icon handle names its resource; each resource gets one handle.
 HICON LoadIcon(HINSTANCE, LPCSTR lpIconName) {
     const px::rc::Icon* r = px::rc::FindIcon(lpIconName);
     if (r == nullptr) return nullptr;
-    auto& icons = Icons();
-    for (size_t i = 0; i < icons.size(); ++i)
-        if (icons[i].resource == r) return reinterpret_cast<HICON>(kIconBase + i);
-    icons.push_back({r, Decode(*r)});
-    return reinterpret_cast<HICON>(kIconBase + icons.size() - 1);
+    static std::vector<std::pair<const px::rc::Icon*, HICON>> loaded;
+    for (const auto& [resource, handle] : loaded)
+        if (resource == r) return handle;
+    auto icon = reinterpret_cast<HICON>(
+        px::handles::Add(px::handles::Kind::Icon, const_cast<px::rc::Icon*>(r)));
+    if (icon != nullptr) loaded.emplace_back(r, icon);
+    return icon;
+}
+
+HCURSOR LoadCursor(HINSTANCE, LPCSTR lpCursorName) {
+    // Only the system cursors exist, one handle each; the window shows the arrow.
+    uintptr_t id = reinterpret_cast<uintptr_t>(lpCursorName);
+    if (id == 0 || id > 0xFFFF) return nullptr;
+    static std::vector<std::pair<uintptr_t, HCURSOR>> loaded;
+    for (const auto& [number, handle] : loaded)
+        if (number == id) return handle;
+    auto cursor = reinterpret_cast<HCURSOR>(px::handles::Add(px::handles::Kind::Cursor, nullptr));
+    if (cursor != nullptr) loaded.emplace_back(id, cursor);
+    return cursor;
 }
 
 namespace px {
-QIcon IconOf(HICON icon) {
-    uintptr_t token = reinterpret_cast<uintptr_t>(icon);
-    if (token < kIconBase || token - kIconBase >= Icons().size()) return QIcon();
-    return Icons()[token - kIconBase].icon;
-}
+const rc::Icon* IconResource(HICON icon) { return handles::Get<const rc::Icon>(icon, handles::Kind::Icon); }
 }  // namespace px

@@ -1,17 +1,16 @@
 // Window life, geometry and painting: classes, windows, their notices and
-// the invalid region, as Windows keeps them.  The Qt side is qtwindow.cpp.
-#include <QMenuBar>
-#include <QIcon>
+// the invalid region, as Windows keeps them.  The toolkit's side of a window
+// is the driver's frame.
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <memory>
 #include <string>
 
-#include "gdi_internal.h"
-#include "internal.h"
-#include "qtwindow.h"
-#include "window_internal.h"
+#include "gdi/gdi.h"
+#include "kernel/handles.h"
+#include "kernel/text.h"
+#include "user.h"
+#include "window.h"
 
 namespace px::win {
 namespace {
@@ -28,20 +27,17 @@ struct Class {
 };
 
 // Class names compare without regard to case, as on Windows.
-std::string Key(LPCSTR name) {
-    std::string k = name != nullptr ? name : "";
-    for (char& c : k) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return k;
-}
+std::string Key(LPCSTR name) { return AsciiUpper(name != nullptr ? name : ""); }
 
 std::map<std::string, Class>& Classes() {
     static std::map<std::string, Class> classes;
     return classes;
 }
 
-std::map<HWND, std::unique_ptr<Window>>& Table() {
-    static std::map<HWND, std::unique_ptr<Window>> table;
-    return table;
+// The live windows, oldest first; the handle table finds them.
+std::vector<std::unique_ptr<Window>>& Live() {
+    static std::vector<std::unique_ptr<Window>> live;
+    return live;
 }
 
 // Records of destroyed windows live on until the next safe point, as a
@@ -51,19 +47,14 @@ std::vector<std::unique_ptr<Window>>& Destroyed() {
     return destroyed;
 }
 
-std::vector<HWND>& Order() {
-    static std::vector<HWND> order;
-    return order;
-}
-
-QRect ClientRectOf(const Window& w) { return w.surface.rect(); }
+Rect ClientRectOf(const Window& w) { return w.surface.GetRect(); }
 
 LPARAM ClientPosition(const Window& w) {
-    QPoint p = w.known.topLeft() + (w.frame ? w.frame->ClientOffset() : QPoint());
-    return MAKELPARAM(WORD(p.x()), WORD(p.y()));
+    Point offset = w.frame ? Drv().clientOffset(w.frame) : Point();
+    return MAKELPARAM(WORD(w.known.x + offset.x), WORD(w.known.y + offset.y));
 }
 
-LPARAM ClientSizeParam(const Window& w) { return MAKELPARAM(WORD(w.surface.width()), WORD(w.surface.height())); }
+LPARAM ClientSizeParam(const Window& w) { return MAKELPARAM(WORD(w.surface.width), WORD(w.surface.height)); }
 
 // WM_WINDOWPOSCHANGING; gives back the flags as the procedure left them.
 UINT PosChanging(Window& w, WINDOWPOS& pos) {
@@ -74,73 +65,76 @@ UINT PosChanging(Window& w, WINDOWPOS& pos) {
 
 // While the procedure refuses size changes, the window system is told the
 // size is fixed, so a window manager offers no border to drag.
-void SetSizeLocked(Window& w, bool locked, QSize size) {
+void SetSizeLocked(Window& w, bool locked, Size size) {
     if (!w.frame) return;
-    if (locked == w.sizeLocked && (!locked || w.frame->minimumSize() == size)) return;
+    if (locked == w.sizeLocked && (!locked || Drv().frameMinimumSize(w.frame) == size)) return;
     w.sizeLocked = locked;
     w.applying = true;
-    if (locked) {
-        w.frame->setMinimumSize(size);
-        w.frame->setMaximumSize(size);
-    } else {
-        w.frame->setMinimumSize(0, 0);
-        w.frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    Drv().lockFrameSize(w.frame, locked, size);
     w.applying = false;
 }
 
 // Keeps the surface the size of the client area; what becomes newly visible
 // (or everything, for classes that redraw on size changes) is to be painted.
 void SyncSurface(Window& w, bool repaint) {
-    QSize size = w.frame ? w.frame->ClientSize(w.known.size()) : w.known.size();
-    if (w.surface.size() == size) return;
-    QImage old = w.surface;
-    w.surface = QImage(size, QImage::Format_RGB32);
-    w.surface.fill(Qt::white);
-    if (!old.isNull()) {
-        for (int y = 0; y < std::min(old.height(), size.height()); y++)
-            std::copy_n(reinterpret_cast<const QRgb*>(old.constScanLine(y)), std::min(old.width(), size.width()),
-                        reinterpret_cast<QRgb*>(w.surface.scanLine(y)));
+    Size size = w.frame ? Drv().clientSize(w.frame, w.known.GetSize()) : w.known.GetSize();
+    if (w.surface.GetSize() == size) return;
+    Surface old = std::move(w.surface);
+    w.surface = Surface(size, PixelOf(RGB(255, 255, 255)));
+    if (!old.IsNull() && !w.surface.IsNull()) {
+        for (int y = 0; y < std::min(old.height, w.surface.height); y++)
+            std::copy_n(old.Row(y), std::min(old.width, w.surface.width), w.surface.Row(y));
     }
     if (!repaint) return;
-    bool all = old.isNull() || ((w.classStyle & CS_HREDRAW) && old.width() != size.width()) ||
-               ((w.classStyle & CS_VREDRAW) && old.height() != size.height());
-    if (all)
-        Invalidate(w, w.surface.rect(), true);
-    else
-        Invalidate(w, QRegion(w.surface.rect()).subtracted(QRect(QPoint(0, 0), old.size())).boundingRect(), true);
+    bool all = old.IsNull() || ((w.classStyle & CS_HREDRAW) && old.width != w.surface.width) ||
+               ((w.classStyle & CS_VREDRAW) && old.height != w.surface.height);
+    if (all) {
+        Invalidate(w, w.surface.GetRect(), true);
+    } else {
+        Region uncovered;
+        uncovered += w.surface.GetRect();
+        uncovered -= old.GetRect();
+        Invalidate(w, uncovered.Bounds(), true);
+    }
 }
 
 // Puts the window at `target` and sends the notices of what changed since `before`.
-void Apply(Window& w, const QRect& target, bool repaint, QRect before) {
-    if (w.frame && w.frame->geometry() != target) {
+void Apply(Window& w, const Rect& target, bool repaint, Rect before) {
+    const Driver& d = Drv();
+    if (w.frame && d.frameGeometry(w.frame) != target) {
         w.applying = true;
-        if (w.frame->geometry().topLeft() == target.topLeft()) {
+        if (d.frameGeometry(w.frame).TopLeft() == target.TopLeft()) {
             // Only the size changes: a move the window system has under way stays.
-            w.frame->resize(target.size());
-        } else if (w.placed || target.topLeft() != before.topLeft()) {
-            w.frame->setGeometry(target);
+            d.resizeFrame(w.frame, target.GetSize());
+        } else if (w.placed || target.TopLeft() != before.TopLeft()) {
+            d.setFrameGeometry(w.frame, target);
             w.placed = true;
         } else {
-            w.frame->resize(target.size());  // the window system still places it
+            d.resizeFrame(w.frame, target.GetSize());  // the window system still places it
         }
         w.applying = false;
-        w.frame->LayOut();
+        d.layOutFrame(w.frame);
     }
     w.known = target;
     SyncSurface(w, repaint);
-    if (target.topLeft() != before.topLeft()) SendMessage(w.hwnd, WM_MOVE, 0, ClientPosition(w));
-    if (target.size() != before.size()) SendMessage(w.hwnd, WM_SIZE, kSizeRestored, ClientSizeParam(w));
+    if (target.TopLeft() != before.TopLeft()) SendMessage(w.hwnd, WM_MOVE, 0, ClientPosition(w));
+    if (target.GetSize() != before.GetSize()) SendMessage(w.hwnd, WM_SIZE, kSizeRestored, ClientSizeParam(w));
 }
 
 // A change of position or size: asks the procedure, then applies what it lets pass.
-void SetPos(Window& w, QRect wanted, UINT flags, bool repaint, QRect before) {
-    WINDOWPOS pos{w.hwnd, nullptr, INT(wanted.x()), INT(wanted.y()), INT(wanted.width()), INT(wanted.height()), flags};
+void SetPos(Window& w, Rect wanted, UINT flags, bool repaint, Rect before) {
+    WINDOWPOS pos{w.hwnd, nullptr, INT(wanted.x), INT(wanted.y), INT(wanted.width), INT(wanted.height), flags};
     UINT result = PosChanging(w, pos);
-    QRect target = before;
-    if (!(result & SWP_NOMOVE)) target.moveTo(pos.x, pos.y);
-    if (!(result & SWP_NOSIZE)) target.setSize(QSize(std::max<int>(pos.cx, 1), std::max<int>(pos.cy, 1)));
-    if (!(flags & SWP_NOSIZE)) SetSizeLocked(w, (result & SWP_NOSIZE) != 0, target.size());
+    Rect target = before;
+    if (!(result & SWP_NOMOVE)) {
+        target.x = pos.x;
+        target.y = pos.y;
+    }
+    if (!(result & SWP_NOSIZE)) {
+        target.width = std::max<int>(pos.cx, 1);
+        target.height = std::max<int>(pos.cy, 1);
+    }
+    if (!(flags & SWP_NOSIZE)) SetSizeLocked(w, (result & SWP_NOSIZE) != 0, target.GetSize());
     Apply(w, target, repaint, before);
 }
 
@@ -156,38 +150,36 @@ void Restore(Window& w) {
     SetPos(w, w.known, SWP_NOZORDER | SWP_NOACTIVATE, true, w.known);
     SendMessage(w.hwnd, WM_MOVE, 0, ClientPosition(w));
     SendMessage(w.hwnd, WM_SIZE, kSizeRestored, ClientSizeParam(w));
-    Invalidate(w, w.surface.rect(), true);
+    Invalidate(w, w.surface.GetRect(), true);
 }
 
 void Forget(HWND hwnd) {
     Window* w = Find(hwnd);
     if (w == nullptr) return;
     for (HDC dc : w->paintDcs) gdi::DeleteDc(dc);
-    if (w->frame) {
-        w->frame->Forget();
-        w->frame->hide();
-        w->frame->deleteLater();
-    }
+    w->paintDcs.clear();
+    if (w->frame) Drv().destroyFrame(w->frame);
+    w->frame = nullptr;
     px::ForgetMenu(hwnd);
-    px::SetWidgetOf(hwnd, nullptr);
-    auto it = Table().find(hwnd);
-    it->second->destroying = true;
-    Destroyed().push_back(std::move(it->second));
-    Table().erase(it);
-    Order().erase(std::remove(Order().begin(), Order().end(), hwnd), Order().end());
+    handles::Remove(reinterpret_cast<uintptr_t>(hwnd));
+    auto it = std::find_if(Live().begin(), Live().end(), [w](const auto& p) { return p.get() == w; });
+    (*it)->destroying = true;
+    Destroyed().push_back(std::move(*it));
+    Live().erase(it);
 }
 
 }  // namespace
 
-Window* Find(HWND hwnd) {
-    auto it = Table().find(hwnd);
-    return it == Table().end() ? nullptr : it->second.get();
+Window* Find(HWND hwnd) { return handles::Get<Window>(hwnd, handles::Kind::Window); }
+
+std::vector<HWND> AllWindows() {
+    std::vector<HWND> all;
+    for (const auto& w : Live()) all.push_back(w->hwnd);
+    return all;
 }
 
-std::vector<HWND> AllWindows() { return Order(); }
-
 bool NeedsPaint(const Window& w) {
-    return !w.invalid.isEmpty() && !w.iconic && !w.destroying && w.frame && w.frame->isVisible();
+    return !w.invalid.IsEmpty() && !w.iconic && !w.destroying && w.frame && Drv().frameVisible(w.frame);
 }
 
 void PaintIfNeeded(HWND hwnd) {
@@ -197,25 +189,33 @@ void PaintIfNeeded(HWND hwnd) {
     if (w != nullptr && NeedsPaint(*w)) SendMessage(hwnd, WM_PAINT, 0, 0);
 }
 
-void Invalidate(Window& w, const QRect& rect, bool erase) {
-    QRect r = rect & w.surface.rect();
-    if (r.isEmpty()) return;
+void Invalidate(Window& w, const Rect& rect, bool erase) {
+    Rect r = rect & w.surface.GetRect();
+    if (r.IsEmpty()) return;
     w.invalid += r;
     w.erase = w.erase || erase;
     SchedulePaint(w);
 }
 
+void FreeDestroyed() { Destroyed().clear(); }
+
+}  // namespace px::win
+
+namespace px {
+
+using namespace px::win;
+
 void WindowSystemMoved(HWND hwnd) {
     Window* w = Find(hwnd);
     if (w == nullptr || w->applying || !w->frame || w->destroying) return;
-    QRect now = w->frame->geometry();
+    Rect now = Drv().frameGeometry(w->frame);
     if (now == w->known) return;
     // The window system has already moved it; the procedure may still refuse
     // a new size, and then the old one comes back.
-    QRect before = w->known;
+    Rect before = w->known;
     UINT flags = SWP_NOZORDER | SWP_NOACTIVATE;
-    if (now.size() == before.size()) flags |= SWP_NOSIZE;
-    if (now.topLeft() == before.topLeft()) flags |= SWP_NOMOVE;
+    if (now.GetSize() == before.GetSize()) flags |= SWP_NOSIZE;
+    if (now.TopLeft() == before.TopLeft()) flags |= SWP_NOMOVE;
     w->placed = true;
     w->known = now;
     SetPos(*w, now, flags, true, before);
@@ -235,7 +235,7 @@ void WindowSystemMinimized(HWND hwnd, bool minimized) {
 }
 
 void WindowSystemExposed(HWND hwnd) {
-    if (Window* w = Find(hwnd)) Invalidate(*w, w->surface.rect(), true);
+    if (Window* w = Find(hwnd)) Invalidate(*w, w->surface.GetRect(), true);
 }
 
 void WindowSystemClose(HWND hwnd) {
@@ -250,10 +250,19 @@ void DestroyAllWindows() {
     FreeDestroyed();
 }
 
-void FreeDestroyed() { Destroyed().clear(); }
+const Surface* ClientSurface(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w != nullptr ? &w->surface : nullptr;
+}
 
-}  // namespace px::win
+Frame* FrameOf(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w != nullptr ? w->frame : nullptr;
+}
 
+}  // namespace px
+
+using namespace px;
 using namespace px::win;
 
 ATOM RegisterClass(const WNDCLASS* lpWndClass) {
@@ -279,11 +288,11 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x,
     if (it == Classes().end()) return nullptr;
     const Class& c = it->second;
 
-    HWND hwnd = px::NewHwnd();
     auto owned = std::make_unique<Window>();
     Window& w = *owned;
-    Table()[hwnd] = std::move(owned);
-    Order().push_back(hwnd);
+    HWND hwnd = reinterpret_cast<HWND>(handles::Add(handles::Kind::Window, &w));
+    if (hwnd == nullptr) return nullptr;
+    Live().push_back(std::move(owned));
     w.hwnd = hwnd;
     w.classKey = it->first;
     w.proc = c.wc.lpfnWndProc;
@@ -292,28 +301,27 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x,
     w.style = dwStyle;
 
     LPCSTR menuName = c.menuIsId ? c.wc.lpszMenuName : c.menuName.empty() ? nullptr : c.menuName.c_str();
-    QMenuBar* menu = menuName != nullptr ? px::CreateMenuBar(hInstance, menuName, hwnd) : nullptr;
-    w.frame = new Frame(hwnd, dwStyle, menu);
-    w.frame->setWindowTitle(px::FromCp932(lpWindowName != nullptr ? lpWindowName : ""));
-    if (c.icon != nullptr) w.frame->setWindowIcon(px::IconOf(c.icon));
-    px::SetWidgetOf(hwnd, w.frame);
+    const Driver& d = Drv();
+    MenuBar* menu = menuName != nullptr ? px::CreateMenuBar(hInstance, menuName, hwnd) : nullptr;
+    w.frame = d.createFrame(hwnd, dwStyle, menu, lpWindowName != nullptr ? lpWindowName : "");
+    if (const px::rc::Icon* icon = px::IconResource(c.icon)) d.setFrameIcon(w.frame, *icon);
 
     // CW_USEDEFAULT as x leaves the position (and then y) to the window system.
-    QSize size(nWidth == CW_USEDEFAULT ? kDefaultWidth : std::max<int>(nWidth, 1),
-               nHeight == CW_USEDEFAULT ? kDefaultHeight : std::max<int>(nHeight, 1));
+    Size size{nWidth == CW_USEDEFAULT ? kDefaultWidth : std::max<int>(nWidth, 1),
+              nHeight == CW_USEDEFAULT ? kDefaultHeight : std::max<int>(nHeight, 1)};
     w.placed = x != CW_USEDEFAULT;
     w.applying = true;
     if (w.placed)
-        w.frame->setGeometry(QRect(QPoint(x, y), size));
+        d.setFrameGeometry(w.frame, Rect{x, y, size.width, size.height});
     else
-        w.frame->resize(size);
+        d.resizeFrame(w.frame, size);
     w.applying = false;
-    w.frame->LayOut();
-    w.known = w.frame->geometry();
+    d.layOutFrame(w.frame);
+    w.known = d.frameGeometry(w.frame);
     SyncSurface(w, false);
 
-    CREATESTRUCT cs{lpParam, hInstance, hMenu, hWndParent, INT(size.height()), INT(size.width()),
-                    INT(w.known.y()), INT(w.known.x()), LONG(dwStyle), lpWindowName, lpClassName, 0};
+    CREATESTRUCT cs{lpParam, hInstance, hMenu, hWndParent, INT(size.height), INT(size.width),
+                    INT(w.known.y), INT(w.known.x), LONG(dwStyle), lpWindowName, lpClassName, 0};
     LRESULT created;
     {
         LParamToken token(&cs);
@@ -333,7 +341,7 @@ BOOL DestroyWindow(HWND hWnd) {
     Window* w = Find(hWnd);
     if (w == nullptr || w->destroying) return FALSE;
     w->destroying = true;
-    if (w->frame) w->frame->hide();
+    if (w->frame) Drv().showFrame(w->frame, FrameShow::Hide);
     SendMessage(hWnd, WM_DESTROY, 0, 0);
     Forget(hWnd);
     return TRUE;
@@ -342,12 +350,13 @@ BOOL DestroyWindow(HWND hWnd) {
 BOOL ShowWindow(HWND hWnd, INT nCmdShow) {
     Window* w = Find(hWnd);
     if (w == nullptr || !w->frame) return FALSE;
-    const bool wasVisible = w->frame->isVisible();
+    const Driver& d = Drv();
+    const bool wasVisible = d.frameVisible(w->frame);
     if (nCmdShow == SW_HIDE) {
         if (!wasVisible) return FALSE;
         SetPos(*w, w->known, SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER, false, w->known);
         SendMessage(hWnd, WM_SHOWWINDOW, FALSE, 0);
-        w->frame->hide();
+        d.showFrame(w->frame, FrameShow::Hide);
         return TRUE;
     }
     if (!wasVisible) {
@@ -356,14 +365,14 @@ BOOL ShowWindow(HWND hWnd, INT nCmdShow) {
     }
     if (nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE) {
         if (!w->iconic) Minimize(*w);
-        w->frame->showMinimized();
+        d.showFrame(w->frame, FrameShow::Minimized);
     } else if (w->iconic && (nCmdShow == SW_SHOWNORMAL || nCmdShow == SW_RESTORE)) {
         Restore(*w);
-        w->frame->showNormal();
+        d.showFrame(w->frame, FrameShow::Normal);
     } else {
-        w->frame->show();
+        d.showFrame(w->frame, FrameShow::Show);
     }
-    if (!wasVisible) Invalidate(*w, w->surface.rect(), true);
+    if (!wasVisible) Invalidate(*w, w->surface.GetRect(), true);
     return wasVisible ? TRUE : FALSE;
 }
 
@@ -375,8 +384,8 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE: DestroyWindow(hWnd); return 0;
         case WM_ERASEBKGND: {
             if (w == nullptr || w->background == nullptr) return 0;
-            QRect r = ClientRectOf(*w);
-            px::gdi::FillRect(reinterpret_cast<HDC>(uintptr_t(wParam)), RECT{0, 0, INT(r.width()), INT(r.height())},
+            Rect r = ClientRectOf(*w);
+            px::gdi::FillRect(reinterpret_cast<HDC>(uintptr_t(wParam)), RECT{0, 0, INT(r.width), INT(r.height)},
                               w->background);
             return 1;
         }
@@ -388,7 +397,7 @@ LRESULT DefWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         case WM_SETTEXT: {
             auto* text = static_cast<const char*>(LParamToPtr(lParam));
-            if (w != nullptr && w->frame) w->frame->setWindowTitle(px::FromCp932(text != nullptr ? text : ""));
+            if (w != nullptr && w->frame) Drv().setFrameTitle(w->frame, text != nullptr ? text : "");
             return TRUE;
         }
         default: return 0;
@@ -400,16 +409,15 @@ HDC BeginPaint(HWND hWnd, PAINTSTRUCT* lpPaint) {
     if (w == nullptr || lpPaint == nullptr) return nullptr;
     // As on Windows, beginning to paint validates: whatever is invalidated
     // while painting is painted next time.
-    QRect area = w->invalid.boundingRect() & w->surface.rect();
+    Rect area = w->invalid.Bounds() & w->surface.GetRect();
     const bool erase = w->erase;
-    w->invalid = QRegion();
+    w->invalid = Region();
     w->erase = false;
     HDC hdc = px::gdi::CreateDc(&w->surface, area);
     w->paintDcs.push_back(hdc);
     *lpPaint = PAINTSTRUCT{};
     lpPaint->hdc = hdc;
-    lpPaint->rcPaint = RECT{INT(area.left()), INT(area.top()), INT(area.left() + area.width()),
-                            INT(area.top() + area.height())};
+    lpPaint->rcPaint = RECT{INT(area.x), INT(area.y), INT(area.Right()), INT(area.Bottom())};
     lpPaint->fErase = erase ? SendMessage(hWnd, WM_ERASEBKGND, WPARAM(reinterpret_cast<uintptr_t>(hdc)), 0) == 0
                             : FALSE;
     return hdc;
@@ -423,18 +431,18 @@ void EndPaint(HWND hWnd, const PAINTSTRUCT* lpPaint) {
         px::gdi::DeleteDc(lpPaint->hdc);
         dcs.erase(std::remove(dcs.begin(), dcs.end(), lpPaint->hdc), dcs.end());
     }
-    if (w->frame) w->frame->Present();
+    if (w->frame) Drv().present(w->frame);
 }
 
 void ValidateRect(HWND hWnd, const RECT* lpRect) {
     Window* w = Find(hWnd);
     if (w == nullptr) return;
     if (lpRect == nullptr) {
-        w->invalid = QRegion();
+        w->invalid = Region();
         w->erase = false;
     } else {
-        w->invalid -= QRect(QPoint(lpRect->left, lpRect->top), QPoint(lpRect->right - 1, lpRect->bottom - 1));
-        if (w->invalid.isEmpty()) w->erase = false;
+        w->invalid -= Rect::FromEdges(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom);
+        if (w->invalid.IsEmpty()) w->erase = false;
     }
 }
 
@@ -442,31 +450,30 @@ void InvalidateRect(HWND hWnd, const RECT* lpRect, BOOL bErase) {
     Window* w = Find(hWnd);
     if (w == nullptr) return;
     if (lpRect == nullptr)
-        Invalidate(*w, w->surface.rect(), bErase != 0);
+        Invalidate(*w, w->surface.GetRect(), bErase != 0);
     else
-        Invalidate(*w, QRect(QPoint(lpRect->left, lpRect->top), QPoint(lpRect->right - 1, lpRect->bottom - 1)),
-                   bErase != 0);
+        Invalidate(*w, Rect::FromEdges(lpRect->left, lpRect->top, lpRect->right, lpRect->bottom), bErase != 0);
 }
 
 void GetWindowRect(HWND hWnd, RECT* lpRect) {
     Window* w = Find(hWnd);
     if (lpRect == nullptr) return;
-    QRect r = w != nullptr ? w->known : QRect();
-    *lpRect = RECT{INT(r.left()), INT(r.top()), INT(r.left() + r.width()), INT(r.top() + r.height())};
+    Rect r = w != nullptr ? w->known : Rect();
+    *lpRect = RECT{INT(r.x), INT(r.y), INT(r.Right()), INT(r.Bottom())};
 }
 
 void GetClientRect(HWND hWnd, RECT* lpRect) {
     Window* w = Find(hWnd);
     if (lpRect == nullptr) return;
-    QRect r = w != nullptr ? ClientRectOf(*w) : QRect();
-    *lpRect = RECT{0, 0, INT(r.width()), INT(r.height())};
+    Rect r = w != nullptr ? ClientRectOf(*w) : Rect();
+    *lpRect = RECT{0, 0, INT(r.width), INT(r.height)};
 }
 
 BOOL MoveWindow(HWND hWnd, INT x, INT y, INT nWidth, INT nHeight, BOOL bRepaint) {
     WindowSystemMoved(hWnd);  // what the window system did comes first
     Window* w = Find(hWnd);
     if (w == nullptr) return FALSE;
-    SetPos(*w, QRect(x, y, std::max<int>(nWidth, 1), std::max<int>(nHeight, 1)), SWP_NOZORDER | SWP_NOACTIVATE,
+    SetPos(*w, Rect{x, y, std::max<int>(nWidth, 1), std::max<int>(nHeight, 1)}, SWP_NOZORDER | SWP_NOACTIVATE,
            bRepaint != 0, w->known);
     return TRUE;
 }
@@ -480,17 +487,3 @@ void SetWindowText(HWND hWnd, LPCSTR lpString) {
     LParamToken token(lpString);
     SendMessage(hWnd, WM_SETTEXT, 0, token.value());
 }
-
-HCURSOR LoadCursor(HINSTANCE, LPCSTR lpCursorName) {
-    // Only the system cursors exist; the window shows the arrow.
-    uintptr_t id = reinterpret_cast<uintptr_t>(lpCursorName);
-    return id != 0 && id <= 0xFFFF ? reinterpret_cast<HCURSOR>(id) : nullptr;
-}
-
-namespace pxtest {
-QImage WindowImage(HWND hwnd) {
-    Window* w = Find(hwnd);
-    return w != nullptr ? w->surface.copy() : QImage();
-}
-std::vector<HWND> Windows() { return AllWindows(); }
-}  // namespace pxtest

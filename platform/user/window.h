@@ -1,19 +1,15 @@
-// window_internal.h - the window core's own records, shared by its sources
-// (windows, messages, painting, the Qt backend).  Not for the program.
+// window.h - the window core's own records, shared by its sources
+// (windows, messages, painting).  Not for the program.
 #pragma once
 
-#include <QImage>
-#include <QPointer>
-#include <QRect>
-#include <QRegion>
 #include <string>
 #include <vector>
 
+#include "driver.h"
+#include "region.h"
 #include "win16.h"
 
 namespace px::win {
-
-class Frame;  // qtwindow.h: the top-level widget that shows a window
 
 struct Window {
     HWND hwnd = nullptr;
@@ -22,9 +18,9 @@ struct Window {
     UINT classStyle = 0;
     HBRUSH background = nullptr;
     DWORD style = 0;
-    QPointer<Frame> frame;
-    QImage surface;           // the client area, as painted so far
-    QRegion invalid;          // still to be painted
+    Frame* frame = nullptr;   // the driver's window, gone with the record
+    Surface surface;          // the client area, as painted so far
+    Region invalid;           // still to be painted
     bool erase = false;       // the background is to be erased before painting
     bool iconic = false;
     bool placed = false;      // the program chose the position (not CW_USEDEFAULT)
@@ -32,7 +28,7 @@ struct Window {
     bool applying = false;    // our own geometry change is under way
     bool paintQueued = false;
     bool destroying = false;
-    QRect known;              // the window (menu bar and client) in screen coordinates
+    Rect known;               // the window (menu bar and client) in screen coordinates
     std::vector<HDC> paintDcs;
 };
 
@@ -56,17 +52,15 @@ private:
 bool NeedsPaint(const Window& w);
 void PaintIfNeeded(HWND hwnd);
 void SchedulePaint(Window& w);  // soon, from whatever event loop runs
-void Invalidate(Window& w, const QRect& rect, bool erase);
+void Invalidate(Window& w, const Rect& rect, bool erase);
 
-// What the window system did, reported by the Qt backend.
-void WindowSystemMoved(HWND hwnd);  // moved or resized; compared with `known`
-void WindowSystemMinimized(HWND hwnd, bool minimized);
-void WindowSystemExposed(HWND hwnd);
-void WindowSystemClose(HWND hwnd);
-
-// Removes every window without messages (the program has ended).
-void DestroyAllWindows();
 // Frees the records of destroyed windows; only where no procedure runs.
 void FreeDestroyed();
+
+// Runs what is pending once: leftovers, posted messages, then paints (at
+// most 16, so a procedure that never validates cannot hold the caller).
+void RunPending();
+// Drops posted messages and a pending quit message.
+void DiscardMessages();
 
 }  // namespace px::win

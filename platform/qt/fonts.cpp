@@ -1,17 +1,23 @@
-// Choosing a face through fontconfig, with the program's own aliases
-// (fonts/paxmora-fonts.conf, built in) loaded into a configuration of ours.
+// The fonts of the Qt driver: a face chosen through fontconfig, with the
+// program's own aliases (fonts/paxmora-fonts.conf, built in) loaded into a
+// configuration of ours; realised at the size Windows would give it; and
+// one line of glyphs drawn on a surface.
 #include <fontconfig/fontconfig.h>
 
+#include <QFontMetrics>
+#include <QPainter>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
-#include "gdi_internal.h"
-#include "internal.h"
+#include "qt.h"
 
-namespace px::gdi {
+namespace px {
 
 extern const char kFontsConf[];
 
@@ -98,4 +104,71 @@ QString MatchFamily(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, 
     return it->second;
 }
 
-}  // namespace px::gdi
+namespace {
+
+constexpr int kSystemCell = 16;  // the Japanese system font's cell height
+
+QFont::Weight QtWeight(INT weight) {
+    if (weight <= 0) return QFont::Normal;  // FW_DONTCARE
+    return QFont::Weight(std::clamp<int>(weight, 1, 1000));
+}
+
+std::unordered_map<int, QFont>& Fonts() {
+    static std::unordered_map<int, QFont> fonts;
+    return fonts;
+}
+
+}  // namespace
+
+QFont QtFont(int id) {
+    auto it = Fonts().find(id);
+    return it == Fonts().end() ? QFont() : it->second;
+}
+
+namespace qt {
+
+// A font at the size Windows would give it: a positive height is the cell
+// height (ascent + descent), a negative one the character height, 0 the default.
+FontMetrics CreateFont(const FontRequest& r) {
+    static int next = 1;
+    QString family = MatchFamily(r.face.c_str(), r.charSet, r.pitchAndFamily, r.weight, r.italic);
+    QFont q;
+    if (!family.isEmpty()) q.setFamilies({family});
+    // Crisp one-colour glyphs, as a 16-bit Windows screen shows them.
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    q.setHintingPreference(QFont::PreferFullHinting);
+    q.setWeight(QtWeight(r.weight));
+    q.setItalic(r.italic);
+    q.setUnderline(r.underline);
+    q.setStrikeOut(r.strikeOut);
+    int wanted = r.height == 0 ? kSystemCell : std::abs(int(r.height));
+    int size = wanted;
+    q.setPixelSize(size);
+    if (r.height >= 0) {
+        while (size > 1 && QFontMetrics(q).ascent() + QFontMetrics(q).descent() > wanted) q.setPixelSize(--size);
+    }
+    QFontMetrics m(q);
+    FontMetrics f;
+    f.id = next++;
+    f.ascent = m.ascent();
+    f.cell = r.height >= 0 ? wanted : m.ascent() + m.descent();
+    Fonts().emplace(f.id, q);
+    return f;
+}
+
+void DeleteFont(int id) { Fonts().erase(id); }
+
+int TextWidth(int font, std::string_view text) { return QFontMetrics(QtFont(font)).horizontalAdvance(FromCp932(text)); }
+
+void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text, COLORREF color) {
+    QImage image = ImageOf(surface);
+    QPainter p(&image);
+    p.setClipRect(QRect(clip.x, clip.y, clip.width, clip.height));
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(QtFont(font));
+    p.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    p.drawText(QPoint(x, y), FromCp932(text));
+}
+
+}  // namespace qt
+}  // namespace px
