@@ -16,6 +16,11 @@ HDC CreateSurfaceDC(int w, int h, COLORREF fill = RGB(192, 192, 192));
 void DeleteSurfaceDC(HDC hdc);
 // What has been drawn on a surface context so far (Format_RGB32).
 QImage SurfaceImage(HDC hdc);
+// A pixel of a picture as the program's colour.
+inline COLORREF ColorAt(const QImage& img, int x, int y) {
+    QRgb p = img.pixel(x, y);
+    return RGB(qRed(p), qGreen(p), qBlue(p));
+}
 
 // A window's client surface as last painted.
 QImage WindowImage(HWND hwnd);

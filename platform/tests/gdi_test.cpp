@@ -14,16 +14,13 @@ namespace {
 
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 
-COLORREF At(const QImage& img, int x, int y) {
-    QRgb p = img.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
+using pxtest::ColorAt;
 
 // Every pixel of a 24 x 24 surface must be `inside(x, y) ? color : kGrey`.
 void ExpectPixels(const QImage& img, COLORREF color, const std::function<bool(int, int)>& inside) {
     for (int y = 0; y < img.height(); y++)
         for (int x = 0; x < img.width(); x++)
-            ASSERT_EQ(At(img, x, y), inside(x, y) ? color : kGrey) << "x " << x << " y " << y;
+            ASSERT_EQ(ColorAt(img, x, y), inside(x, y) ? color : kGrey) << "x " << x << " y " << y;
 }
 
 // The box of pixels that differ from `background`, or an empty rect.
@@ -31,7 +28,7 @@ QRect Inked(const QImage& img, COLORREF background) {
     QRect box;
     for (int y = 0; y < img.height(); y++)
         for (int x = 0; x < img.width(); x++)
-            if (At(img, x, y) != background) box |= QRect(x, y, 1, 1);
+            if (ColorAt(img, x, y) != background) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -107,7 +104,7 @@ TEST(Gdi, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
         for (int x = 0; x < 8; x++) {
             bool edge = (x == 1 || x == 5) ? y >= 1 && y <= 4 : (y == 1 || y == 4) && x >= 1 && x <= 5;
             bool fill = x >= 2 && x <= 4 && y >= 2 && y <= 3;
-            EXPECT_EQ(At(img, x, y), edge ? RGB(255, 0, 0) : fill ? RGB(0, 128, 0) : kGrey) << x << "," << y;
+            EXPECT_EQ(ColorAt(img, x, y), edge ? RGB(255, 0, 0) : fill ? RGB(0, 128, 0) : kGrey) << x << "," << y;
         }
     // Selecting back returns what was selected, and frees the objects for deletion.
     EXPECT_FALSE(DeleteObject(pen));  // still selected
@@ -131,7 +128,7 @@ TEST(Gdi, StockBrushesHaveTheirColours) {
         SelectObject(dc, GetStockObject(NULL_PEN));
         SelectObject(dc, GetStockObject(c.stock));
         Rectangle(dc, 0, 0, 9, 9);
-        EXPECT_EQ(At(pxtest::SurfaceImage(dc), 4, 4), c.color) << c.stock;
+        EXPECT_EQ(ColorAt(pxtest::SurfaceImage(dc), 4, 4), c.color) << c.stock;
         pxtest::DeleteSurfaceDC(dc);
     }
     EXPECT_NE(GetStockObject(SYSTEM_FONT), nullptr);
@@ -177,7 +174,7 @@ TEST(Text, StartsBlackOnOpaqueWhiteAndFollowsColourAndMode) {
     bool black = false;
     for (int y = box.top(); y <= box.bottom(); y++)
         for (int x = box.left(); x <= box.right(); x++) {
-            COLORREF c = At(img, x, y);
+            COLORREF c = ColorAt(img, x, y);
             ASSERT_TRUE(c == RGB(255, 255, 255) || c == RGB(0, 0, 0)) << x << "," << y;
             black |= c == RGB(0, 0, 0);
         }
@@ -194,7 +191,7 @@ TEST(Text, StartsBlackOnOpaqueWhiteAndFollowsColourAndMode) {
     ASSERT_FALSE(box.isEmpty());
     for (int y = box.top(); y <= box.bottom(); y++)
         for (int x = box.left(); x <= box.right(); x++)
-            ASSERT_TRUE(At(img, x, y) == kGrey || At(img, x, y) == RGB(255, 0, 0));
+            ASSERT_TRUE(ColorAt(img, x, y) == kGrey || ColorAt(img, x, y) == RGB(255, 0, 0));
     ASSERT_EQ(pxtest::TextCalls().size(), 1u);
     EXPECT_EQ(pxtest::TextCalls()[0].text, "Yen");
     EXPECT_EQ(pxtest::TextCalls()[0].color, RGB(255, 0, 0));
