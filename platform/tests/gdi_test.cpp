@@ -137,6 +137,37 @@ TEST(Gdi, StockBrushesHaveTheirColours) {
     EXPECT_NE(GetStockObject(WHITE_PEN), nullptr);
 }
 
+// All handles share one table; one of another kind is refused, never read
+// as the kind asked for.
+TEST(Gdi, HandlesOfAnotherKindAreRefused) {
+    HDC dc = pxtest::CreateSurfaceDC(8, 8, kGrey);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HCURSOR cursor = LoadCursor(nullptr, IDC_ARROW);
+    ASSERT_NE(cursor, nullptr);
+    auto* dcAsObject = reinterpret_cast<HGDIOBJ>(dc);
+    auto* cursorAsObject = reinterpret_cast<HGDIOBJ>(cursor);
+    auto* penAsDc = reinterpret_cast<HDC>(pen);
+
+    EXPECT_EQ(SelectObject(dc, dcAsObject), nullptr);
+    EXPECT_EQ(SelectObject(dc, cursorAsObject), nullptr);
+    EXPECT_FALSE(DeleteObject(dcAsObject));
+    EXPECT_FALSE(DeleteObject(cursorAsObject));
+    EXPECT_FALSE(LineTo(penAsDc, 4, 4));
+    EXPECT_EQ(SetBkMode(penAsDc, TRANSPARENT), 0);
+    EXPECT_EQ(CheckMenuItem(reinterpret_cast<HMENU>(pen), 1, MF_CHECKED), -1);
+    EXPECT_FALSE(IsIconic(reinterpret_cast<HWND>(dc)));
+    EXPECT_EQ(LParamToPtr(LPARAM(reinterpret_cast<uintptr_t>(pen))), nullptr);
+
+    // Both still work as what they are.
+    EXPECT_NE(SelectObject(dc, pen), nullptr);
+    MoveTo(dc, 0, 0);
+    EXPECT_TRUE(LineTo(dc, 4, 0));
+    EXPECT_EQ(ColorAt(pxtest::SurfaceImage(dc), 1, 0), RGB(255, 0, 0));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(pen));
+    pxtest::DeleteSurfaceDC(dc);
+}
+
 TEST(Gdi, ThousandCyclesLeaveNoObjectBehind) {
     HDC dc = pxtest::CreateSurfaceDC(16, 16);
     const int before = pxtest::LiveGdiObjects();
