@@ -36,7 +36,7 @@ class ChargeFile : public ::testing::Test {
         dir = tmp.path();
         path = dir + "/zov.log";
         snprintf(szZovLogPath, sizeof szZovLogPath, "%s", path.c_str());
-        pxtest::MessageBoxCalls().clear();
+        pxtest::Reset();
     }
     void TearDown() override {
         unlink(path.c_str());

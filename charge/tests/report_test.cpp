@@ -23,7 +23,7 @@ class Report : public ::testing::Test {
         dir = tmp.path();
         ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        pxtest::MessageBoxCalls().clear();
+        pxtest::Reset();
     }
     void TearDown() override {
         unlink("PAXMORA.LOG");
