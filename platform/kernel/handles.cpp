@@ -45,11 +45,4 @@ Kind KindOf(uintptr_t handle) {
     return it == Table().end() ? Kind::None : it->second.kind;
 }
 
-int Count(Kind kind) {
-    int n = 0;
-    for (const auto& [h, e] : Table())
-        if (e.kind == kind) n++;
-    return n;
-}
-
 }  // namespace px::handles

@@ -15,8 +15,6 @@ void Remove(uintptr_t handle);
 // The object of a live handle of that kind, else nullptr.
 void* Get(uintptr_t handle, Kind kind);
 Kind KindOf(uintptr_t handle);
-// How many live handles of a kind there are.
-int Count(Kind kind);
 
 template <class T>
 T* Get(const void* handle, Kind kind) {
