@@ -1,24 +1,9 @@
-// Rectangle geometry and the invalid region.
+// The invalid region: rectangles added and taken away.
 #include "region.h"
 
 #include <algorithm>
 
 namespace px {
-
-Rect Rect::operator&(const Rect& o) const {
-    if (IsEmpty() || o.IsEmpty()) return {};
-    int l = std::max(x, o.x), t = std::max(y, o.y);
-    int r = std::min(Right(), o.Right()), b = std::min(Bottom(), o.Bottom());
-    if (l >= r || t >= b) return {};
-    return FromEdges(l, t, r, b);
-}
-
-Surface::Surface(Size size, uint32_t fill) {
-    if (size.width <= 0 || size.height <= 0) return;
-    width = size.width;
-    height = size.height;
-    pixels.assign(size_t(width) * size_t(height), fill);
-}
 
 Rect Region::Bounds() const {
     if (rects_.empty()) return {};
