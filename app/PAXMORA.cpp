@@ -149,9 +149,6 @@ static void OnPaint(HWND hWnd) {
     EndPaint(hWnd, &ps);
 }
 
-// The colours chosen by commands 410 to 414, in command order.
-static COLORREF* const pclrCommand[5] = {&gclr, &aclr, &dclr, &lclr, &mclr};
-
 static void OnCommand(HWND hWnd, WPARAM wParam) {
     char szHelpPath[256];
     LPSTR lpPath;
@@ -197,7 +194,7 @@ static void OnCommand(HWND hWnd, WPARAM wParam) {
         case IDM_LCOLOR:
         case IDM_MCOLOR:
             // A cancelled dialog still repaints.
-            choose_color(hWnd, pclrCommand[wParam - IDM_GCOLOR]);
+            choose_color(hWnd, pclrColor[wParam - IDM_GCOLOR]);
             InvalidateRect(hWnd, NULL, TRUE);
             break;
     }

@@ -14,8 +14,9 @@ COLORREF mclr = RGB(0, 0, 0);
 static const char szWindow[] = "Window";
 static const char szPathSection[] = "Path";
 
-// The five colours in the order they are read and written, each as R, G, B.
-static COLORREF* const pclrColor[5] = {&gclr, &aclr, &dclr, &lclr, &mclr};
+COLORREF* const pclrColor[5] = {&gclr, &aclr, &dclr, &lclr, &mclr};
+
+// Their keys, each as R, G, B.
 static const char* const szColorKey[5][3] = {
     {"GColorR", "GColorG", "GColorB"}, {"AColorR", "AColorG", "AColorB"}, {"DColorR", "DColorG", "DColorB"},
     {"LColorR", "LColorG", "LColorB"}, {"MColorR", "MColorG", "MColorB"},

@@ -6,6 +6,9 @@
 
 extern char szIniPath[256];                    // full path of the settings file
 extern COLORREF gclr, aclr, dclr, lclr, mclr;  // bars; average, today, last month, this month
+// The five colours in that order: as the keys are read and written, and as
+// the colour commands choose them.
+extern COLORREF* const pclrColor[5];
 
 void SetIniPath(HINSTANCE hInst);   // from the module file name, before the window exists
 INT GetIniWindowX(void);            // "Window" "X", default 32768 (0x8000, the default position)

@@ -35,7 +35,7 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 export DISPLAY=":$n"
-xshot=../default/app/tests/xshot
+xshot=../default/tools/xshot/xshot
 
 rm -f PAXMORA.LOG
 ./paxmora -L &

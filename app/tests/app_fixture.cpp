@@ -1,8 +1,11 @@
 #include "app_fixture.h"
 
+#include "pxtest_support.h"
+
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -108,11 +111,12 @@ const std::vector<std::string> kAllKeys = {
     "Window/LColorB", "Window/MColorR", "Window/MColorG",  "Window/MColorB"};
 
 std::string TempDir(const std::string& name) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("paxmora-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir.string();
+    // Kept until the test program ends, then removed.
+    static std::deque<pxtest::TempDir> dirs;
+    std::string tag = "paxmora-" + name;
+    for (char& c : tag)
+        if (c == '/') c = '_';  // a parameterised test's name
+    return dirs.emplace_back(tag).path();
 }
 
 }  // namespace apptest

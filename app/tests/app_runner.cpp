@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "PAXMORA.h"
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
 
 namespace apptest {

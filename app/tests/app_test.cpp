@@ -27,17 +27,7 @@ std::string IniPath() {
     return szIniPath;
 }
 
-void ClearRecords() {
-    pxtest::MessageBoxCalls().clear();
-    pxtest::MessageBoxAnswers().clear();
-    pxtest::FileDialogCalls().clear();
-    pxtest::FileDialogAnswers().clear();
-    pxtest::ColorDialogCalls().clear();
-    pxtest::ColorDialogAnswers().clear();
-    pxtest::DialogBoxCalls().clear();
-    pxtest::DialogBoxScripts().clear();
-    pxtest::HelpCalls().clear();
-}
+void ClearRecords() { pxtest::Reset(); }
 
 // Settings pointing at a record file, everything else as the defaults.
 void WriteSettings(const std::string& records, int titleBarDate = 1) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "app_fixture.h"
+#include "pxtest_support.h"
 #include "x11_client.h"
 
 using namespace apptest;
@@ -24,20 +25,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Display() {
-    const char* d = std::getenv("PX_XVFB_DISPLAY");
-    return d != nullptr ? d : "";
-}
-
-#define NEED_XVFB()                                                 \
-    do {                                                            \
-        if (Display().empty()) {                                    \
-            if (std::getenv("PX_REQUIRE_XVFB") != nullptr &&        \
-                std::string(std::getenv("PX_REQUIRE_XVFB")) == "1") \
-                FAIL() << "PX_XVFB_DISPLAY is not set";             \
-            GTEST_SKIP() << "no Xvfb (PX_XVFB_DISPLAY unset)";      \
-        }                                                           \
-    } while (0)
+std::string Display() { return pxtest::XvfbDisplay(); }
 
 // Output of a shell command run against `display`.
 std::string Sh(const std::string& display, const std::string& cmd, int* status = nullptr) {
@@ -224,7 +212,7 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmptyGraph) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     ManagedDisplay screen(false);  // keystrokes below
     Program p(dir, screen.name);
     p.Start();
@@ -259,7 +247,7 @@ TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmpty
 }
 
 TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     // Today 1000 (index 29), 5 days back 250 (24), 10 days back 500 (19).
     WriteRecords(dir + "/records.txt", {{0, 1000}, {5, 250}, {10, 500}});
     WriteSettings();
@@ -302,7 +290,7 @@ TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
 }
 
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {});
     WriteSettings(0);
     Program p(dir, Display());
@@ -315,7 +303,7 @@ TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
 }
 
 TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {{0, 100}});
     WriteSettings();
     Program p(dir, Display());
@@ -346,7 +334,7 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
 }
 
 TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     ManagedDisplay screen(true);
     WriteRecords(dir + "/records.txt", {{0, 100}});
     // Position saved by a plain move and close, then by move, minimize and close.
@@ -385,7 +373,7 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     Program p(dir, ":4093");
     p.Start();
     EXPECT_NE(p.Wait(), 0);

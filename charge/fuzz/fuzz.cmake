@@ -4,5 +4,5 @@ px_add_fuzzer(charge_reader_fuzz
   ${PX_SOURCE_DIR}/charge/tests/refreader.cpp
   ${PX_SOURCE_DIR}/charge/reader.cpp
   ${PX_SOURCE_DIR}/charge/datekey.cpp
-  ${PX_SOURCE_DIR}/platform/lstr.cpp)
+  ${PX_SOURCE_DIR}/platform/kernel/lstr.cpp)
 target_include_directories(charge_reader_fuzz PRIVATE ${PX_SOURCE_DIR}/charge ${PX_SOURCE_DIR}/charge/tests)

@@ -15,7 +15,8 @@
 #include <string>
 
 #include "charge.h"
-#include "pxtest.h"
+#include "pxtest_records.h"
+#include "pxtest_support.h"
 #include "refreader.h"
 #include "today.h"
 
@@ -31,12 +32,11 @@ std::string Rec(const std::string& key, const std::string& amount, const std::st
 class ChargeFile : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/px_charge_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
         path = dir + "/zov.log";
         snprintf(szZovLogPath, sizeof szZovLogPath, "%s", path.c_str());
-        pxtest::MessageBoxCalls().clear();
+        pxtest::Reset();
     }
     void TearDown() override {
         unlink(path.c_str());
@@ -49,6 +49,7 @@ class ChargeFile : public ::testing::Test {
         fclose(fp);
         GetCharge(hOwner);
     }
+    pxtest::TempDir tmp{"charge"};
     std::string dir, path;
 };
 

@@ -10,7 +10,8 @@
 #include <string>
 
 #include "charge.h"
-#include "pxtest.h"
+#include "pxtest_records.h"
+#include "pxtest_support.h"
 #include "today.h"
 
 namespace {
@@ -18,12 +19,11 @@ namespace {
 class Report : public ::testing::Test {
   protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/px_report_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
         ASSERT_NE(getcwd(oldDir, sizeof oldDir), nullptr);
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        pxtest::MessageBoxCalls().clear();
+        pxtest::Reset();
     }
     void TearDown() override {
         unlink("PAXMORA.LOG");
@@ -37,6 +37,7 @@ class Report : public ::testing::Test {
         s << in.rdbuf();
         return s.str();
     }
+    pxtest::TempDir tmp{"report"};
     std::string dir;
     char oldDir[4096];
 };

@@ -21,10 +21,7 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 constexpr COLORREF kBackground = RGB(192, 192, 192);
 constexpr COLORREF kBars = RGB(0, 128, 0);
 
-COLORREF At(const QImage& img, int x, int y) {
-    QRgb p = img.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
+using pxtest::ColorAt;
 
 int Distance(COLORREF a, COLORREF b) {
     return abs(GetRValue(a) - GetRValue(b)) + abs(GetGValue(a) - GetGValue(b)) + abs(GetBValue(a) - GetBValue(b));
@@ -35,7 +32,7 @@ COLORREF Strongest(const QImage& img, int x0, int x1, int y0, int y1) {
     COLORREF best = kBackground;
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++)
-            if (Distance(At(img, x, y), kBackground) > Distance(best, kBackground)) best = At(img, x, y);
+            if (Distance(ColorAt(img, x, y), kBackground) > Distance(best, kBackground)) best = ColorAt(img, x, y);
     return best;
 }
 
@@ -97,9 +94,9 @@ TEST_F(DrawGraphTest, BarExtents) {
         for (int x = left - 1; x <= left + 5; x++) {
             for (int y = 1; y < 115; y++) {
                 bool inBar = c.top >= 0 && x >= left && x <= left + 4 && y >= c.top;
-                ASSERT_EQ(At(img, x, y) == kBars, inBar) << "x " << x << " y " << y;
+                ASSERT_EQ(ColorAt(img, x, y) == kBars, inBar) << "x " << x << " y " << y;
             }
-            EXPECT_EQ(At(img, x, 115), kGrey) << "zero line at x " << x;
+            EXPECT_EQ(ColorAt(img, x, 115), kGrey) << "zero line at x " << x;
         }
     }
 }
@@ -115,7 +112,7 @@ TEST_F(DrawGraphTest, NegativeDayStub) {
         for (int x = 237; x <= 244; x++)
             for (int y = 0; y < 130; y++) {
                 bool inStub = x >= 238 && x <= 242 && y >= 116 && y <= 118;
-                ASSERT_EQ(At(img, x, y) == kBars, inStub) << "x " << x << " y " << y;
+                ASSERT_EQ(ColorAt(img, x, y) == kBars, inStub) << "x " << x << " y " << y;
             }
     }
 }
@@ -149,15 +146,15 @@ TEST_F(DrawGraphTest, AxisScaleLinesAndPanels) {
     for (const Run& r : runs) {
         SCOPED_TRACE(::testing::Message() << r.x0 << "," << r.y0 << " - " << r.x1 << "," << r.y1);
         for (int x = r.x0; x <= r.x1; x++)
-            for (int y = r.y0; y <= r.y1; y++) ASSERT_EQ(At(img, x, y), r.color) << x << "," << y;
+            for (int y = r.y0; y <= r.y1; y++) ASSERT_EQ(ColorAt(img, x, y), r.color) << x << "," << y;
         if (r.ex >= 0) {
-            EXPECT_EQ(At(img, r.ex, r.ey), r.exColor);
+            EXPECT_EQ(ColorAt(img, r.ex, r.ey), r.exColor);
         }
     }
     // The white graph area ends at y 129 and runs to the client's right edge.
-    EXPECT_EQ(At(img, 0, 0), kWhite);
-    EXPECT_EQ(At(img, 258, 129), kWhite);
-    EXPECT_EQ(At(img, 100, 130), kBackground);
+    EXPECT_EQ(ColorAt(img, 0, 0), kWhite);
+    EXPECT_EQ(ColorAt(img, 258, 129), kWhite);
+    EXPECT_EQ(ColorAt(img, 100, 130), kBackground);
 }
 
 TEST_F(DrawGraphTest, AxisValues) {
@@ -205,9 +202,9 @@ TEST_F(DrawGraphTest, WideAxisValueIsClipped) {
     QImage img = Paint();
     int inked = 0;
     for (int y = 12; y < 22; y++) {
-        EXPECT_EQ(At(img, 0, y), kWhite) << y;
-        for (int x = 26; x < 30; x++) EXPECT_EQ(At(img, x, y), kWhite) << x << "," << y;
-        for (int x = 1; x < 26; x++) inked += At(img, x, y) != kWhite;
+        EXPECT_EQ(ColorAt(img, 0, y), kWhite) << y;
+        for (int x = 26; x < 30; x++) EXPECT_EQ(ColorAt(img, x, y), kWhite) << x << "," << y;
+        for (int x = 1; x < 26; x++) inked += ColorAt(img, x, y) != kWhite;
     }
     EXPECT_GT(inked, 10);
 }
@@ -315,7 +312,7 @@ TEST_F(DrawGraphTest, EmptyRecordFile) {
     for (int k = 0; k < 4; k++) EXPECT_EQ(calls[k].text, "0");
     for (int y : {140, 161, 190, 211}) EXPECT_EQ(CallsAt(true, y).at(0).text, "0");
     for (int x = 35; x < 245; x++)
-        for (int y = 0; y < 130; y++) ASSERT_NE(At(img, x, y), kBars) << x << "," << y;
+        for (int y = 0; y < 130; y++) ASSERT_NE(ColorAt(img, x, y), kBars) << x << "," << y;
 }
 
 // A busy month, saved as a picture for a person to look at.
@@ -329,7 +326,7 @@ TEST_F(DrawGraphTest, SavesPicture) {
     lLMCharge = 12345;
     lTMCharge = 10780;
     QImage img = Paint();
-    EXPECT_EQ(At(img, 35 + 7 * 2, 15), kBars);
+    EXPECT_EQ(ColorAt(img, 35 + 7 * 2, 15), kBars);
     const char* dir = getenv("TEST_OUTPUT_DIR");
     std::string file = std::string(dir && *dir ? dir : ".") + "/display_graph.png";
     EXPECT_TRUE(img.save(QString::fromStdString(file)));

@@ -2,7 +2,7 @@
 // and MessageBox answered through the test interface.
 #include <gtest/gtest.h>
 
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
 
 TEST(Cp932, ConvertsBothWaysAndReplacesBadBytes) {

@@ -6,23 +6,21 @@
 #include <QRawFont>
 #include <functional>
 
-#include "gdi_internal.h"
+#include "gdi/gdi.h"
+#include "qt/qt.h"
 #include "pxtest.h"
 
 namespace {
 
 constexpr COLORREF kGrey = RGB(192, 192, 192);
 
-COLORREF At(const QImage& img, int x, int y) {
-    QRgb p = img.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
+using pxtest::ColorAt;
 
 // Every pixel of a 24 x 24 surface must be `inside(x, y) ? color : kGrey`.
 void ExpectPixels(const QImage& img, COLORREF color, const std::function<bool(int, int)>& inside) {
     for (int y = 0; y < img.height(); y++)
         for (int x = 0; x < img.width(); x++)
-            ASSERT_EQ(At(img, x, y), inside(x, y) ? color : kGrey) << "x " << x << " y " << y;
+            ASSERT_EQ(ColorAt(img, x, y), inside(x, y) ? color : kGrey) << "x " << x << " y " << y;
 }
 
 // The box of pixels that differ from `background`, or an empty rect.
@@ -30,7 +28,7 @@ QRect Inked(const QImage& img, COLORREF background) {
     QRect box;
     for (int y = 0; y < img.height(); y++)
         for (int x = 0; x < img.width(); x++)
-            if (At(img, x, y) != background) box |= QRect(x, y, 1, 1);
+            if (ColorAt(img, x, y) != background) box |= QRect(x, y, 1, 1);
     return box;
 }
 
@@ -106,7 +104,7 @@ TEST(Gdi, RectangleOutlinesWithThePenAndFillsWithTheBrush) {
         for (int x = 0; x < 8; x++) {
             bool edge = (x == 1 || x == 5) ? y >= 1 && y <= 4 : (y == 1 || y == 4) && x >= 1 && x <= 5;
             bool fill = x >= 2 && x <= 4 && y >= 2 && y <= 3;
-            EXPECT_EQ(At(img, x, y), edge ? RGB(255, 0, 0) : fill ? RGB(0, 128, 0) : kGrey) << x << "," << y;
+            EXPECT_EQ(ColorAt(img, x, y), edge ? RGB(255, 0, 0) : fill ? RGB(0, 128, 0) : kGrey) << x << "," << y;
         }
     // Selecting back returns what was selected, and frees the objects for deletion.
     EXPECT_FALSE(DeleteObject(pen));  // still selected
@@ -130,13 +128,44 @@ TEST(Gdi, StockBrushesHaveTheirColours) {
         SelectObject(dc, GetStockObject(NULL_PEN));
         SelectObject(dc, GetStockObject(c.stock));
         Rectangle(dc, 0, 0, 9, 9);
-        EXPECT_EQ(At(pxtest::SurfaceImage(dc), 4, 4), c.color) << c.stock;
+        EXPECT_EQ(ColorAt(pxtest::SurfaceImage(dc), 4, 4), c.color) << c.stock;
         pxtest::DeleteSurfaceDC(dc);
     }
     EXPECT_NE(GetStockObject(SYSTEM_FONT), nullptr);
     EXPECT_EQ(GetStockObject(99), nullptr);
     EXPECT_TRUE(DeleteObject(GetStockObject(WHITE_PEN)));  // ignored, still usable
     EXPECT_NE(GetStockObject(WHITE_PEN), nullptr);
+}
+
+// All handles share one table; one of another kind is refused, never read
+// as the kind asked for.
+TEST(Gdi, HandlesOfAnotherKindAreRefused) {
+    HDC dc = pxtest::CreateSurfaceDC(8, 8, kGrey);
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+    HCURSOR cursor = LoadCursor(nullptr, IDC_ARROW);
+    ASSERT_NE(cursor, nullptr);
+    auto* dcAsObject = reinterpret_cast<HGDIOBJ>(dc);
+    auto* cursorAsObject = reinterpret_cast<HGDIOBJ>(cursor);
+    auto* penAsDc = reinterpret_cast<HDC>(pen);
+
+    EXPECT_EQ(SelectObject(dc, dcAsObject), nullptr);
+    EXPECT_EQ(SelectObject(dc, cursorAsObject), nullptr);
+    EXPECT_FALSE(DeleteObject(dcAsObject));
+    EXPECT_FALSE(DeleteObject(cursorAsObject));
+    EXPECT_FALSE(LineTo(penAsDc, 4, 4));
+    EXPECT_EQ(SetBkMode(penAsDc, TRANSPARENT), 0);
+    EXPECT_EQ(CheckMenuItem(reinterpret_cast<HMENU>(pen), 1, MF_CHECKED), -1);
+    EXPECT_FALSE(IsIconic(reinterpret_cast<HWND>(dc)));
+    EXPECT_EQ(LParamToPtr(LPARAM(reinterpret_cast<uintptr_t>(pen))), nullptr);
+
+    // Both still work as what they are.
+    EXPECT_NE(SelectObject(dc, pen), nullptr);
+    MoveTo(dc, 0, 0);
+    EXPECT_TRUE(LineTo(dc, 4, 0));
+    EXPECT_EQ(ColorAt(pxtest::SurfaceImage(dc), 1, 0), RGB(255, 0, 0));
+    SelectObject(dc, GetStockObject(BLACK_PEN));
+    EXPECT_TRUE(DeleteObject(pen));
+    pxtest::DeleteSurfaceDC(dc);
 }
 
 TEST(Gdi, ThousandCyclesLeaveNoObjectBehind) {
@@ -176,7 +205,7 @@ TEST(Text, StartsBlackOnOpaqueWhiteAndFollowsColourAndMode) {
     bool black = false;
     for (int y = box.top(); y <= box.bottom(); y++)
         for (int x = box.left(); x <= box.right(); x++) {
-            COLORREF c = At(img, x, y);
+            COLORREF c = ColorAt(img, x, y);
             ASSERT_TRUE(c == RGB(255, 255, 255) || c == RGB(0, 0, 0)) << x << "," << y;
             black |= c == RGB(0, 0, 0);
         }
@@ -193,7 +222,7 @@ TEST(Text, StartsBlackOnOpaqueWhiteAndFollowsColourAndMode) {
     ASSERT_FALSE(box.isEmpty());
     for (int y = box.top(); y <= box.bottom(); y++)
         for (int x = box.left(); x <= box.right(); x++)
-            ASSERT_TRUE(At(img, x, y) == kGrey || At(img, x, y) == RGB(255, 0, 0));
+            ASSERT_TRUE(ColorAt(img, x, y) == kGrey || ColorAt(img, x, y) == RGB(255, 0, 0));
     ASSERT_EQ(pxtest::TextCalls().size(), 1u);
     EXPECT_EQ(pxtest::TextCalls()[0].text, "Yen");
     EXPECT_EQ(pxtest::TextCalls()[0].color, RGB(255, 0, 0));
@@ -277,8 +306,8 @@ TEST(Text, CountsPastTheEndStopAtTheNul) {
 TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
     HFONT font = Mincho(15);
     const px::gdi::Font& f = px::gdi::FontOf(font);
-    EXPECT_EQ(QFontInfo(f.qfont).family(), "IPAMincho");
-    EXPECT_EQ(f.cell, 15);
+    EXPECT_EQ(QFontInfo(px::QtFont(f.metrics.id)).family(), "IPAMincho");
+    EXPECT_EQ(f.metrics.cell, 15);
 
     HDC dc = pxtest::CreateSurfaceDC(100, 40, kGrey);
     SelectObject(dc, font);
@@ -296,7 +325,7 @@ TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
 
     // An unknown face with the Japanese character set still gets kana.
     for (const char* face : {"NoSuchFace", "", "Courier"}) {
-        QString family = px::gdi::MatchFamily(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false);
+        QString family = px::MatchFamily(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false);
         EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(QChar(0x3042))) << face << " -> "
                                                                                      << family.toStdString();
     }

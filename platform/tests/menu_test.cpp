@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
-#include "ui_internal.h"
+#include "user/user.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ protected:
         RegisterClass(&wc);
         hwnd_ = CreateWindow("PxMenuTest", "menu", 0x00CE0000, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
-        bar_.reset(px::CreateMenuBar(nullptr, "testmenu", hwnd_));
+        bar_.reset(px::QtMenuBar(px::CreateMenuBar(nullptr, "testmenu", hwnd_)));
         ASSERT_NE(bar_, nullptr);
     }
     void TearDown() override {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "pxtest_profile.h"
+#include "pxtest_support.h"
 #include "win16.h"
 
 namespace fs = std::filesystem;
@@ -24,9 +25,8 @@ namespace {
 class Profile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/px-profile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
         ini = (dir / "TEST.INI").string();
     }
     void TearDown() override {
@@ -48,6 +48,7 @@ protected:
     }
     void Flush() { EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str())); }
 
+    pxtest::TempDir tmp{"profile"};
     fs::path dir;
     std::string ini;
 };

@@ -8,45 +8,37 @@
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTranslator>
 #include <cstring>
 #include <fstream>
 
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
-#include "resource.h"
-#include "ui_internal.h"
+#include "pxtest_support.h"
+#include "user/resource.h"
+#include "user/user.h"
 
 namespace {
 
 std::string Cp932(const char* utf8) { return px::ToCp932(QString::fromUtf8(utf8)); }
 
-void ClearRecords() {
-    pxtest::DialogBoxCalls().clear();
-    pxtest::DialogBoxScripts().clear();
-    pxtest::FileDialogCalls().clear();
-    pxtest::FileDialogAnswers().clear();
-    pxtest::ColorDialogCalls().clear();
-    pxtest::ColorDialogAnswers().clear();
-    pxtest::HelpCalls().clear();
-    pxtest::MessageBoxCalls().clear();
-}
+void ClearRecords() { pxtest::Reset(); }
 
 // Runs the test in a fresh current directory and goes back afterwards.
 class InTempDir : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearRecords();
-        ASSERT_TRUE(tmp_.isValid());
+        ASSERT_TRUE(tmp_.ok());
         old_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
+        ASSERT_TRUE(QDir::setCurrent(Here()));
     }
     void TearDown() override { QDir::setCurrent(old_); }
-    std::string Dir() const { return QFile::encodeName(QDir(tmp_.path()).canonicalPath()).toStdString(); }
+    QString Here() const { return QFile::decodeName(tmp_.path().c_str()); }
+    std::string Dir() const { return QFile::encodeName(QDir(Here()).canonicalPath()).toStdString(); }
     static std::string Cwd() { return QFile::encodeName(QDir::currentPath()).toStdString(); }
 
-    QTemporaryDir tmp_;
+    pxtest::TempDir tmp_{"ui"};
     QString old_;
 };
 
@@ -223,7 +215,7 @@ TEST_F(FileDialog, ChangesTheCurrentDirectoryUnlessAskedNotTo) {
         std::string cwdAfter;
     } cases[] = {{OFN_NOCHANGEDIR, Dir()}, {0, sub}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
+        ASSERT_TRUE(QDir::setCurrent(Here()));
         OpenFile f(c.flags);
         pxtest::FileDialogAnswers().push_back(sub + "/z.log");
         ASSERT_TRUE(GetOpenFileName(&f.ofn));
@@ -240,7 +232,7 @@ TEST_F(FileDialog, APathThatDoesNotFitIsRefusedWhole) {
     } cases[] = {{255, 256, true}, {256, 256, false}, {40, 16, false}};
     for (const Case& c : cases) {
         ClearRecords();
-        ASSERT_TRUE(QDir::setCurrent(tmp_.path()));
+        ASSERT_TRUE(QDir::setCurrent(Here()));
         OpenFile f(0, c.size);
         std::strcpy(f.buf, "keep");
         std::string path = "/x/" + std::string(c.length - 3, 'a');
@@ -337,7 +329,7 @@ TEST_F(Help, TellsTheUserAndNeverRunsTheName) {
         EXPECT_NE(text.find(Cp932(c.found ? "表示できません" : "見つかりません")), std::string::npos) << c.file;
     }
     // Nothing ran: the directory holds only the two help files.
-    EXPECT_EQ(QDir(tmp_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
+    EXPECT_EQ(QDir(Here()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
 }
 
 TEST(WindowsDirectory, TheExecutablesDirectoryWithoutTrailingSlash) {

@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <cstdlib>
 
+#include "pxtest_support.h"
 #include "x11_client.h"
 
 namespace {
@@ -15,18 +16,14 @@ namespace {
 class X11 : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* display = std::getenv("PX_XVFB_DISPLAY");
-        bool required = std::getenv("PX_REQUIRE_XVFB") && std::string(std::getenv("PX_REQUIRE_XVFB")) == "1";
-        if (!display || !*display || QStandardPaths::findExecutable("xdotool").isEmpty()) {
-            if (required) FAIL() << "PX_XVFB_DISPLAY and xdotool are required";
-            GTEST_SKIP() << "no Xvfb display (PX_XVFB_DISPLAY) or no xdotool";
-        }
+        PXTEST_NEED_XVFB_AND(!QStandardPaths::findExecutable("xdotool").isEmpty(), " and xdotool");
+        const std::string display = pxtest::XvfbDisplay();
         // Held open for the whole test: a bare Xvfb resets itself whenever
         // its last client leaves, and refuses connections while it does.
         keeper_ = xclient::Open(display);
         ASSERT_NE(keeper_, nullptr) << "cannot open " << display;
         env_ = QProcessEnvironment::systemEnvironment();
-        env_.insert("DISPLAY", display);
+        env_.insert("DISPLAY", QString::fromStdString(display));
         env_.insert("QT_QPA_PLATFORM", "xcb");
     }
     void TearDown() override {

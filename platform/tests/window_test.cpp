@@ -9,9 +9,9 @@
 #include <functional>
 #include <vector>
 
-#include "internal.h"
+#include "qt/qt.h"
 #include "pxtest.h"
-#include "qtwindow.h"
+#include "qt/frame.h"
 
 namespace {
 
@@ -60,10 +60,7 @@ protected:
     static size_t Count(UINT msg) { return size_t(std::count(logged.begin(), logged.end(), msg)); }
 };
 
-COLORREF At(const QImage& img, int x, int y) {
-    QRgb p = img.pixel(x, y);
-    return RGB(qRed(p), qGreen(p), qBlue(p));
-}
+using pxtest::ColorAt;
 
 RECT WindowRect(HWND hwnd) {
     RECT r;
@@ -121,9 +118,9 @@ TEST_F(WindowTest, LifeRunsCreateShowPaintCloseDestroyInOrder) {
 
     QImage img = pxtest::WindowImage(hwnd);
     EXPECT_EQ(img.size(), QSize(200, 150));
-    EXPECT_EQ(At(img, 5, 5), RGB(192, 192, 192));  // the class brush erased
-    EXPECT_EQ(At(img, 10, 10), RGB(0, 0, 0));
-    EXPECT_EQ(At(img, 15, 15), RGB(255, 255, 255));
+    EXPECT_EQ(ColorAt(img, 5, 5), RGB(192, 192, 192));  // the class brush erased
+    EXPECT_EQ(ColorAt(img, 10, 10), RGB(0, 0, 0));
+    EXPECT_EQ(ColorAt(img, 15, 15), RGB(255, 255, 255));
 
     // Posted messages and the window manager's close arrive while GetMessage waits.
     QTimer::singleShot(5, [hwnd] { EXPECT_TRUE(PostMessage(hwnd, WM_COMMAND, 101, 0)); });
@@ -194,7 +191,7 @@ TEST_F(WindowTest, PaintingErasesOnlyWhenAskedAndNeverLoops) {
         pxtest::ProcessEvents();
         EXPECT_EQ(paints, 1) << c.erase;
         EXPECT_EQ(Count(WM_ERASEBKGND), c.erase ? 1u : 0u);
-        EXPECT_EQ(At(pxtest::WindowImage(hwnd), 100, 100), c.corner) << c.erase;
+        EXPECT_EQ(ColorAt(pxtest::WindowImage(hwnd), 100, 100), c.corner) << c.erase;
     }
 
     // Validating before the paint comes cancels it.
@@ -381,14 +378,14 @@ TEST_F(WindowTest, ScaledScreenShowsSharpPixels) {
         return 0;
     };
     HWND hwnd = Open();
-    auto* view = px::WidgetOf(hwnd)->findChild<px::win::ClientView*>();
+    auto* view = px::WidgetOf(hwnd)->findChild<px::ClientView*>();
     ASSERT_NE(view, nullptr);
     QImage shown(view->size() * 2, QImage::Format_RGB32);
     shown.setDevicePixelRatio(2);
     view->render(&shown);
     for (int x = 16; x < 26; x++) {
         COLORREF want = (x == 20 || x == 21) ? RGB(0, 0, 0) : RGB(192, 192, 192);
-        EXPECT_EQ(At(shown, x, 30), want) << x;
+        EXPECT_EQ(ColorAt(shown, x, 30), want) << x;
     }
 }
 

@@ -11,27 +11,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "pxtest_support.h"
 #include "x11_client.h"
 
 namespace {
 
-std::string XvfbDisplay() {
-    const char* d = std::getenv("PX_XVFB_DISPLAY");
-    return d != nullptr ? d : "";
-}
-
-bool XvfbRequired() {
-    const char* r = std::getenv("PX_REQUIRE_XVFB");
-    return r != nullptr && std::string(r) == "1";
-}
-
-#define NEED_XVFB()                                                       \
-    do {                                                                  \
-        if (XvfbDisplay().empty()) {                                      \
-            if (XvfbRequired()) FAIL() << "PX_XVFB_DISPLAY is not set";   \
-            GTEST_SKIP() << "no Xvfb (PX_XVFB_DISPLAY unset)";            \
-        }                                                                 \
-    } while (0)
+using pxtest::XvfbDisplay;
+using pxtest::XvfbRequired;
 
 QProcessEnvironment Env(const std::string& display) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -122,12 +108,12 @@ void RunProbe(const std::string& display) {
 }  // namespace
 
 TEST(X11, WindowAppearsHoldsItsSizeAndClosesLikeAWindowManagerAsks) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     RunProbe(XvfbDisplay());
 }
 
 TEST(X11, SameUnderAWindowManager) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     QProcess wm;
     wm.setProcessEnvironment(Env(XvfbDisplay()));
     wm.start("openbox", {"--sm-disable"});

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "pxtest_profile.h"
+#include "pxtest_support.h"
 #include "settings.h"
 
 namespace fs = std::filesystem;
@@ -17,9 +18,8 @@ namespace {
 class Settings : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/px-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
         pxtest::SetModulePath((dir / "PAXMORA.EXE").c_str());
         SetIniPath(nullptr);
         pxtest::SetModulePath(nullptr);
@@ -35,6 +35,7 @@ protected:
         s << in.rdbuf();
         return s.str();
     }
+    pxtest::TempDir tmp{"settings"};
     fs::path dir;
 };
 

@@ -1,0 +1,260 @@
+// The private profile functions over px::ini::File.
+//
+// Writes go to a cache of one file and reach the disk when the program asks
+// for a flush (all of section, key and value NULL), before another file is
+// touched, and at process exit.  The disk copy is replaced whole: the new text
+// goes to a temporary file beside it, is synced, and is renamed over the old
+// one, so a settings file is never seen half-written.  A file that cannot be
+// replaced keeps its old contents and the program is not told, as on Windows.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "inifile.h"
+#include "win16.h"
+
+namespace {
+
+// Larger files are left alone rather than read into memory.
+constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
+
+
+// nullopt: the file exists but cannot be read as a settings file (a
+// directory, a pipe, unreadable, too big).  A missing file reads as empty.
+std::optional<px::ini::File> Load(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::optional<px::ini::File>(px::ini::File{}) : std::nullopt;
+    struct stat st {};
+    std::optional<px::ini::File> result;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+        std::string bytes;
+        char chunk[65536];
+        bool ok = true;
+        for (;;) {
+            ssize_t n = read(fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                ok = n == 0;
+                break;
+            }
+            bytes.append(chunk, static_cast<size_t>(n));
+            if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
+                ok = false;
+                break;
+            }
+        }
+        if (ok) result.emplace(bytes);
+    }
+    close(fd);
+    return result;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Puts `bytes` in place of the file at `path` in one step.
+bool ReplaceFile(const std::string& path, const std::string& bytes) {
+    if (path.empty()) return false;
+    // A settings file reached through a symbolic link is replaced where it lives.
+    std::string target = path;
+    struct stat st {};
+    bool exists = stat(path.c_str(), &st) == 0;
+    if (exists) {
+        if (!S_ISREG(st.st_mode)) return false;
+        if (char* real = realpath(path.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    size_t slash = target.rfind('/');
+    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+
+    static unsigned serial = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        // Named after the file, short enough for any file name limit.
+        temp = dir + "/." + base.substr(0, 100) + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
+        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+    if (exists) {
+        // The new file keeps the old one's owner (when allowed) and permissions.
+        [[maybe_unused]] int owned = fchown(fd, st.st_uid, st.st_gid);
+        fchmod(fd, st.st_mode & 07777);
+    }
+    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    ok = ok && rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is made durable with the directory.
+    int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        fsync(dfd);
+        close(dfd);
+    }
+    return true;
+}
+
+// The one cached file and whether it holds changes not yet on disk.
+struct Cache {
+    std::string path;
+    px::ini::File file;
+    bool dirty = false;
+};
+
+bool Flush(Cache& cache) {
+    if (!cache.dirty) return true;
+    cache.dirty = false;  // a failed replacement loses the changes, silently
+    return ReplaceFile(cache.path, cache.file.Bytes());
+}
+
+void FlushAtExit();
+
+Cache& TheCache() {
+    static Cache cache;
+    static bool hooked = false;
+    if (!hooked) {
+        // Registered after the cache exists, so it runs while the cache is alive.
+        hooked = true;
+        std::atexit(FlushAtExit);
+    }
+    return cache;
+}
+
+void FlushAtExit() { Flush(TheCache()); }
+
+// What a read sees: the cached changes of this file, or the file on disk.
+// Reading another file first writes out the cached one.
+px::ini::File ReadView(const std::string& path) {
+    Cache& cache = TheCache();
+    if (cache.dirty && cache.path == path) return cache.file;
+    Flush(cache);
+    return Load(path).value_or(px::ini::File{});
+}
+
+// Copies `text` (up to an embedded NUL) cut to nSize - 1 bytes, NUL-terminated.
+INT CopyOut(std::string_view text, LPSTR out, INT nSize) {
+    text = text.substr(0, text.find('\0'));
+    size_t n = std::min(text.size(), static_cast<size_t>(nSize - 1));
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+    return static_cast<INT>(n);
+}
+
+// Names one after another, each NUL-terminated, with one more NUL at the end.
+// Names that do not fit are cut; the result then fills nSize - 2 bytes.
+template <typename Names>
+INT CopyList(const Names& names, LPSTR out, INT nSize) {
+    size_t size = static_cast<size_t>(nSize);
+    size_t pos = 0;
+    out[0] = '\0';
+    if (size < 2) return 0;
+    for (std::string_view name : names) {
+        name = name.substr(0, name.find('\0'));
+        if (name.empty()) continue;
+        if (pos + name.size() + 1 >= size) {
+            if (pos + 2 <= size) std::memcpy(out + pos, name.data(), size - 2 - pos);
+            out[size - 2] = '\0';
+            out[size - 1] = '\0';
+            return static_cast<INT>(size - 2);
+        }
+        std::memcpy(out + pos, name.data(), name.size());
+        pos += name.size();
+        out[pos++] = '\0';
+    }
+    out[pos] = '\0';
+    return static_cast<INT>(pos);
+}
+
+// Text that would end a line or a name cannot be stored in this format.
+bool Storable(std::string_view text, std::string_view also) {
+    return text.find_first_of("\r\n") == text.npos && text.find_first_of(also) == text.npos;
+}
+
+}  // namespace
+
+INT GetPrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpDefault, LPSTR lpReturnedString,
+                            INT nSize, LPCSTR lpFileName) {
+    if (lpReturnedString == nullptr || nSize <= 0) return 0;
+    // A NULL default is empty; a default's trailing blanks are dropped.
+    std::string_view fallback = lpDefault ? lpDefault : "";
+    while (!fallback.empty() && (fallback.back() == ' ' || fallback.back() == '\t')) fallback.remove_suffix(1);
+    if (lpFileName == nullptr || *lpFileName == '\0') return CopyOut(fallback, lpReturnedString, nSize);
+    px::ini::File file = ReadView(lpFileName);
+    if (lpAppName == nullptr) return CopyList(file.Sections(), lpReturnedString, nSize);
+    if (lpKeyName == nullptr) return CopyList(file.Keys(lpAppName), lpReturnedString, nSize);
+    auto value = file.Value(lpAppName, lpKeyName);
+    return CopyOut(value ? *value : fallback, lpReturnedString, nSize);
+}
+
+UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCSTR lpFileName) {
+    UINT fallback = static_cast<UINT>(nDefault);
+    if (lpAppName == nullptr || lpKeyName == nullptr || lpFileName == nullptr || *lpFileName == '\0')
+        return fallback;
+    px::ini::File file = ReadView(lpFileName);
+    auto value = file.Value(lpAppName, lpKeyName);
+    if (!value || value->empty()) return fallback;
+    // A signed decimal prefix, kept to 16 bits as a 16-bit register would.
+    std::string_view v = *value;
+    size_t i = 0;
+    bool negative = false;
+    if (v[0] == '-' || v[0] == '+') {
+        negative = v[0] == '-';
+        ++i;
+    }
+    uint32_t n = 0;
+    for (; i < v.size() && v[i] >= '0' && v[i] <= '9'; ++i) n = n * 10u + static_cast<uint32_t>(v[i] - '0');
+    if (negative) n = 0u - n;
+    return static_cast<UINT>(n & 0xFFFFu);
+}
+
+BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName) {
+    if (lpFileName == nullptr || *lpFileName == '\0') return FALSE;
+    Cache& cache = TheCache();
+    if (lpAppName == nullptr && lpKeyName == nullptr && lpString == nullptr) {
+        bool ok = Flush(cache);  // whichever file is cached: it is due anyway
+        return cache.path == lpFileName ? ok : TRUE;
+    }
+    if (lpAppName == nullptr) return FALSE;
+    std::string_view section = px::ini::Trim(lpAppName);
+    if (section.empty() || !Storable(section, "]")) return FALSE;
+    if (lpKeyName != nullptr) {
+        std::string_view key = px::ini::Trim(lpKeyName);
+        if (key.empty() || key.front() == ';' || key.front() == '[' || !Storable(key, "=")) return FALSE;
+    }
+    if (lpString != nullptr && !Storable(lpString, "")) return FALSE;
+
+    if (!cache.dirty || cache.path != lpFileName) {
+        Flush(cache);
+        auto loaded = Load(lpFileName);
+        if (!loaded) return FALSE;  // never replace a file that could not be read
+        cache.path = lpFileName;
+        cache.file = std::move(*loaded);
+    }
+    bool changed = lpKeyName == nullptr  ? cache.file.EraseSection(section)
+                   : lpString == nullptr ? cache.file.EraseKey(section, lpKeyName)
+                                         : cache.file.Set(section, lpKeyName, lpString);
+    cache.dirty = cache.dirty || changed;
+    return TRUE;
+}

@@ -1,0 +1,93 @@
+// The file and colour dialogs of the Qt driver, over QFileDialog and
+// QColorDialog.
+#include <QColorDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "qt.h"
+
+namespace {
+
+// A toolkit name filter showing exactly the program's description.  "*.*"
+// means every file, as on Windows.
+QString NameFilter(const std::pair<std::string, std::string>& f) {
+    QStringList patterns;
+    for (const QString& p : px::FromCp932(f.second).split(u';', Qt::SkipEmptyParts)) {
+        QString t = p.trimmed();
+        patterns << (t == u"*.*" ? QStringLiteral("*") : t);
+    }
+    if (patterns.isEmpty()) patterns << QStringLiteral("*");
+    return px::FromCp932(f.first) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+}
+
+// Windows fills the custom row of 2 x 8 line by line, Qt column by column.
+int CustomSlot(int i) { return (i % 8) * 2 + i / 8; }
+
+COLORREF FromQColor(const QColor& c) { return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue())); }
+QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
+}  // namespace
+
+namespace px {
+
+// The toolkit's own words in these dialogs (labels, buttons) come in Japanese
+// like the rest of the program, from the system's Qt catalogue; without it
+// they stay English.
+bool LoadToolkitTexts(QTranslator& texts) {
+    return texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
+namespace qt {
+
+std::optional<std::string> OpenFile(const FileRequest& request) {
+    QFileDialog dialog(WidgetOf(request.owner));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setWindowTitle(request.title.empty() ? QStringLiteral("ファイルを開く") : FromCp932(request.title));
+    QStringList names;
+    for (const auto& f : request.filters) names << NameFilter(f);
+    if (!names.isEmpty()) {
+        dialog.setNameFilters(names);
+        DWORD index = request.filterIndex;
+        dialog.selectNameFilter(names[index >= 1 && index <= DWORD(names.size()) ? index - 1 : 0]);
+    }
+    const std::string& initial = request.initialName;
+    QString dir = request.initialDir ? QFile::decodeName(QByteArray::fromStdString(*request.initialDir))
+                                     : QDir::currentPath();
+    QFileInfo start(QFile::decodeName(QByteArray::fromStdString(initial)));
+    if (!initial.empty() && initial.find('/') != std::string::npos) dir = start.absolutePath();
+    dialog.setDirectory(dir);
+    if (!initial.empty()) dialog.selectFile(start.fileName());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    return std::nullopt;
+}
+
+void SetCustomColors(const std::array<COLORREF, 16>& custom) {
+    for (int i = 0; i < 16; ++i) QColorDialog::setCustomColor(CustomSlot(i), ToQColor(custom[i]));
+}
+
+void GetCustomColors(std::array<COLORREF, 16>& custom) {
+    for (int i = 0; i < 16; ++i) custom[i] = FromQColor(QColorDialog::customColor(CustomSlot(i)));
+}
+
+std::optional<COLORREF> ChooseColor(ColorRequest& request) {
+    SetCustomColors(request.custom);
+    QColorDialog dialog(ToQColor(request.initial), WidgetOf(request.owner));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QStringLiteral("色の設定"));
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    GetCustomColors(request.custom);
+    return FromQColor(dialog.selectedColor());
+}
+
+}  // namespace qt
+}  // namespace px

@@ -1,0 +1,174 @@
+// The fonts of the Qt driver: a face chosen through fontconfig, with the
+// program's own aliases (fonts/paxmora-fonts.conf, built in) loaded into a
+// configuration of ours; realised at the size Windows would give it; and
+// one line of glyphs drawn on a surface.
+#include <fontconfig/fontconfig.h>
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "qt.h"
+
+namespace px {
+
+extern const char kFontsConf[];
+
+namespace {
+
+FcConfig* Config() {
+    static FcConfig* config = [] {
+        FcConfig* c = FcInitLoadConfigAndFonts();
+        if (c != nullptr && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue))
+            std::fprintf(stderr, "paxmora: the built-in font aliases did not load\n");
+        return c;
+    }();
+    return config;
+}
+
+bool HasKana(FcPattern* font) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
+    // Hiragana, katakana and the full-width digit one the program draws.
+    for (FcChar32 c : {0x3042u, 0x30A2u, 0xFF11u})
+        if (!FcCharSetHasChar(chars, c)) return false;
+    return true;
+}
+
+QString FamilyOf(FcPattern* font) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) return {};
+    return QString::fromUtf8(reinterpret_cast<const char*>(family));
+}
+
+const char* GenericFamily(BYTE pitchAndFamily) {
+    switch (pitchAndFamily & 0xF0) {
+        case FF_ROMAN: return "serif";
+        case FF_SWISS: return "sans-serif";
+        case FF_MODERN: return "monospace";
+        default: return nullptr;
+    }
+}
+
+QString Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic) {
+    FcConfig* config = Config();
+    if (config == nullptr) return {};
+    const bool japanese = charSet == SHIFTJIS_CHARSET;
+    FcPattern* pattern = FcPatternCreate();
+    if (!face.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(face.c_str()));
+    // The face name leads; the family kind, the pitch and the weight decide
+    // among what is left.
+    if (const char* generic = GenericFamily(pitchAndFamily))
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(generic));
+    if (japanese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    if ((pitchAndFamily & 0x03) == FIXED_PITCH) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+
+    QString chosen;
+    FcResult result;
+    FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
+    if (fonts != nullptr) {
+        for (int i = 0; i < fonts->nfont && chosen.isEmpty(); i++)
+            if (!japanese || HasKana(fonts->fonts[i])) chosen = FamilyOf(fonts->fonts[i]);
+        FcFontSetDestroy(fonts);
+    }
+    FcPatternDestroy(pattern);
+    if (chosen.isEmpty() && japanese) {
+        static bool told = false;
+        if (!told) std::fprintf(stderr, "paxmora: no Japanese font found (the IPA mincho font is needed)\n");
+        told = true;
+    }
+    return chosen;
+}
+
+}  // namespace
+
+QString MatchFamily(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic) {
+    // Face names are CP932; fontconfig wants UTF-8.
+    std::string name = face != nullptr ? FromCp932(face).toStdString() : std::string();
+    using Key = std::tuple<std::string, BYTE, BYTE, INT, bool>;
+    static std::map<Key, QString> cache;
+    Key key{name, charSet, pitchAndFamily, weight, italic};
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(key, Match(name, charSet, pitchAndFamily, weight, italic)).first;
+    return it->second;
+}
+
+namespace {
+
+constexpr int kSystemCell = 16;  // the Japanese system font's cell height
+
+QFont::Weight QtWeight(INT weight) {
+    if (weight <= 0) return QFont::Normal;  // FW_DONTCARE
+    return QFont::Weight(std::clamp<int>(weight, 1, 1000));
+}
+
+std::unordered_map<int, QFont>& Fonts() {
+    static std::unordered_map<int, QFont> fonts;
+    return fonts;
+}
+
+}  // namespace
+
+QFont QtFont(int id) {
+    auto it = Fonts().find(id);
+    return it == Fonts().end() ? QFont() : it->second;
+}
+
+namespace qt {
+
+// A font at the size Windows would give it: a positive height is the cell
+// height (ascent + descent), a negative one the character height, 0 the default.
+FontMetrics CreateFont(const FontRequest& r) {
+    static int next = 1;
+    QString family = MatchFamily(r.face.c_str(), r.charSet, r.pitchAndFamily, r.weight, r.italic);
+    QFont q;
+    if (!family.isEmpty()) q.setFamilies({family});
+    // Crisp one-colour glyphs, as a 16-bit Windows screen shows them.
+    q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
+    q.setHintingPreference(QFont::PreferFullHinting);
+    q.setWeight(QtWeight(r.weight));
+    q.setItalic(r.italic);
+    q.setUnderline(r.underline);
+    q.setStrikeOut(r.strikeOut);
+    int wanted = r.height == 0 ? kSystemCell : std::abs(int(r.height));
+    int size = wanted;
+    q.setPixelSize(size);
+    if (r.height >= 0) {
+        while (size > 1 && QFontMetrics(q).ascent() + QFontMetrics(q).descent() > wanted) q.setPixelSize(--size);
+    }
+    QFontMetrics m(q);
+    FontMetrics f;
+    f.id = next++;
+    f.ascent = m.ascent();
+    f.cell = r.height >= 0 ? wanted : m.ascent() + m.descent();
+    Fonts().emplace(f.id, q);
+    return f;
+}
+
+void DeleteFont(int id) { Fonts().erase(id); }
+
+int TextWidth(int font, std::string_view text) { return QFontMetrics(QtFont(font)).horizontalAdvance(FromCp932(text)); }
+
+void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text, COLORREF color) {
+    QImage image = ImageOf(surface);
+    QPainter p(&image);
+    p.setClipRect(QRect(clip.x, clip.y, clip.width, clip.height));
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(QtFont(font));
+    p.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    p.drawText(QPoint(x, y), FromCp932(text));
+}
+
+}  // namespace qt
+}  // namespace px

@@ -1,0 +1,189 @@
+// The frames of the Qt driver: window system events become the notices the
+// window core expects, and the client surface is presented.
+#include "frame.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWindow>
+
+#include "qt.h"
+
+namespace px {
+
+ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+}
+
+void ClientView::paintEvent(QPaintEvent*) {
+    const Surface* surface = ClientSurface(hwnd_);
+    if (surface == nullptr || surface->IsNull()) return;
+    // One surface pixel per logical pixel; on a scaled screen the painter
+    // scales by a whole number without smoothing, so the pixels stay sharp.
+    QImage image = ImageOf(*surface);
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(QPoint(0, 0), image.size()), image);
+}
+
+namespace {
+Qt::WindowFlags FlagsOf(DWORD style) {
+    Qt::WindowFlags flags = Qt::Window;
+    if ((style & WS_POPUP) && !(style & WS_CAPTION)) return flags | Qt::FramelessWindowHint;
+    flags |= Qt::CustomizeWindowHint;
+    if ((style & WS_CAPTION) == WS_CAPTION) flags |= Qt::WindowTitleHint;
+    if (style & WS_SYSMENU) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (style & WS_MINIMIZEBOX) flags |= Qt::WindowMinimizeButtonHint;
+    if (style & WS_MAXIMIZEBOX) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+}  // namespace
+
+Frame::Frame(HWND hwnd, DWORD style, QMenuBar* menu)
+    : QWidget(nullptr, FlagsOf(style)), hwnd_(hwnd), menu_(menu), view_(new ClientView(hwnd, this)) {
+    if (menu_ != nullptr) {
+        menu_->setParent(this);
+        menu_->setNativeMenuBar(false);  // inside the window, as on Windows
+        menu_->show();
+    }
+    LayOut();
+}
+
+int Frame::MenuHeight(int width) const {
+    if (menu_ == nullptr) return 0;
+    int h = menu_->heightForWidth(width);
+    return h >= 0 ? h : menu_->sizeHint().height();
+}
+
+QSize Frame::ClientSize(QSize size) const {
+    return QSize(size.width(), std::max(0, size.height() - MenuHeight(size.width())));
+}
+
+QPoint Frame::ClientOffset() const { return QPoint(0, MenuHeight(width())); }
+
+void Frame::LayOut() {
+    int mh = MenuHeight(width());
+    if (menu_ != nullptr) menu_->setGeometry(0, 0, width(), mh);
+    view_->setGeometry(0, mh, width(), std::max(0, height() - mh));
+}
+
+void Frame::closeEvent(QCloseEvent* event) {
+    // The window procedure decides; DefWindowProc destroys the window.
+    event->ignore();
+    if (hwnd_ != nullptr) WindowSystemClose(hwnd_);
+}
+
+// A window system change often comes as a resize and a move in turn; the
+// window core looks once both have been taken in.
+void Frame::CheckGeometryLater() {
+    if (hwnd_ == nullptr || checkQueued_) return;
+    checkQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            checkQueued_ = false;
+            if (hwnd_ != nullptr) WindowSystemMoved(hwnd_);
+        },
+        Qt::QueuedConnection);
+}
+
+void Frame::keyPressEvent(QKeyEvent* event) {
+    // Alt+F4 closes, as on Windows, also where no window manager takes it.
+    if (event->key() == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier) && hwnd_ != nullptr) {
+        WindowSystemClose(hwnd_);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Frame::moveEvent(QMoveEvent*) { CheckGeometryLater(); }
+
+void Frame::resizeEvent(QResizeEvent*) {
+    LayOut();
+    CheckGeometryLater();
+}
+
+void Frame::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange && hwnd_ != nullptr)
+        WindowSystemMinimized(hwnd_, (windowState() & Qt::WindowMinimized) != 0);
+    QWidget::changeEvent(event);
+}
+
+void Frame::showEvent(QShowEvent* event) {
+    if (!watching_ && windowHandle() != nullptr) {
+        windowHandle()->installEventFilter(this);
+        watching_ = true;
+    }
+    QWidget::showEvent(event);
+}
+
+bool Frame::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Expose && hwnd_ != nullptr && static_cast<QWindow*>(watched)->isExposed())
+        WindowSystemExposed(hwnd_);
+    return false;
+}
+
+namespace qt {
+
+QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
+Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.width(), r.height()}; }
+
+Frame* CreateFrame(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title) {
+    auto* frame = new Frame(hwnd, style, reinterpret_cast<QMenuBar*>(menu));
+    frame->setWindowTitle(FromCp932(title));
+    return frame;
+}
+
+void DestroyFrame(Frame* frame) {
+    frame->Forget();
+    frame->hide();
+    frame->deleteLater();
+}
+
+Rect FrameGeometry(Frame* frame) { return FromQRect(frame->geometry()); }
+void SetFrameGeometry(Frame* frame, Rect rect) { frame->setGeometry(ToQRect(rect)); }
+void ResizeFrame(Frame* frame, Size size) { frame->resize(size.width, size.height); }
+void LayOutFrame(Frame* frame) { frame->LayOut(); }
+
+Size ClientSize(Frame* frame, Size size) {
+    QSize s = frame->ClientSize(QSize(size.width, size.height));
+    return Size{s.width(), s.height()};
+}
+
+Point ClientOffset(Frame* frame) {
+    QPoint p = frame->ClientOffset();
+    return Point{p.x(), p.y()};
+}
+
+// While locked, the window system is told the size is fixed, so a window
+// manager offers no border to drag.
+void LockFrameSize(Frame* frame, bool locked, Size size) {
+    if (locked) {
+        frame->setMinimumSize(size.width, size.height);
+        frame->setMaximumSize(size.width, size.height);
+    } else {
+        frame->setMinimumSize(0, 0);
+        frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
+Size FrameMinimumSize(Frame* frame) { return Size{frame->minimumWidth(), frame->minimumHeight()}; }
+bool FrameVisible(Frame* frame) { return frame->isVisible(); }
+
+void ShowFrame(Frame* frame, FrameShow how) {
+    switch (how) {
+        case FrameShow::Hide: frame->hide(); break;
+        case FrameShow::Show: frame->show(); break;
+        case FrameShow::Minimized: frame->showMinimized(); break;
+        case FrameShow::Normal: frame->showNormal(); break;
+    }
+}
+
+void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }
+void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
+void Present(Frame* frame) { frame->Present(); }
+
+}  // namespace qt
+}  // namespace px

@@ -1,0 +1,58 @@
+// frame.h - the Qt side of a window: a top-level widget holding the menu
+// bar and the client view that presents the window's surface.
+#pragma once
+
+#include <QWidget>
+
+#include "driver.h"
+#include "win16.h"
+
+class QMenuBar;
+
+namespace px {
+
+class ClientView : public QWidget {
+    Q_OBJECT
+public:
+    ClientView(HWND hwnd, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    HWND hwnd_;
+};
+
+class Frame : public QWidget {
+    Q_OBJECT
+public:
+    Frame(HWND hwnd, DWORD style, QMenuBar* menu);
+    // The client area's size for a frame of `size`.
+    QSize ClientSize(QSize size) const;
+    QPoint ClientOffset() const;
+    void LayOut();
+    void Present() { view_->update(); }
+    void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
+    HWND hwnd() const { return hwnd_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int MenuHeight(int width) const;
+    void CheckGeometryLater();
+
+    HWND hwnd_;
+    QMenuBar* menu_;
+    ClientView* view_;
+    bool watching_ = false;
+    bool checkQueued_ = false;
+};
+
+}  // namespace px

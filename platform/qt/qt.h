@@ -1,0 +1,100 @@
+// qt.h - what the sources of the Qt driver share, and what its tests and the
+// test driver reach.  The one place where Win16 records meet Qt types.
+#pragma once
+
+#include <QFont>
+#include <QIcon>
+#include <QImage>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "driver.h"
+#include "win16.h"
+
+class QMenuBar;
+class QTranslator;
+class QWidget;
+
+namespace px {
+
+// CP932 <-> Unicode, only at the toolkit boundary (iconv "CP932").  Bytes that
+// do not convert become U+FFFD; characters with no CP932 form become '?'.
+QString FromCp932(std::string_view bytes);
+std::string ToCp932(const QString& text);
+
+// A surface as a Qt image over the same pixels (valid while the surface is).
+QImage ImageOf(const Surface& surface);
+QImage ImageOf(Surface& surface);
+
+// The widget that shows a window or a dialog box, or nullptr.
+QWidget* WidgetOf(HWND hwnd);
+
+// The picture of an icon resource, and of an icon handle (a null icon for
+// nullptr or a handle of another kind).
+QIcon IconOf(const rc::Icon& icon);
+QIcon IconOf(HICON icon);
+
+// The toolkit's own menu bar of a MenuBar.
+inline QMenuBar* QtMenuBar(MenuBar* bar) { return reinterpret_cast<QMenuBar*>(bar); }
+
+// The Qt font of a font the driver made.
+QFont QtFont(int id);
+// Fontconfig: the family to ask Qt for, given the Windows request.  Never a
+// face without kana when the character set is Shift-JIS.
+QString MatchFamily(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic);
+
+// A menu caption from the resource as the toolkit shows it: the dual
+// access-key form "text(\x1E" L "\x1F" kana ")" becomes "text(&L)".
+QString MenuText(std::string_view cp932);
+
+// Dialog base units: one dialog unit is x / 4 pixels across and y / 8
+// pixels down.  Dialogs without a font of their own use the system font.
+struct BaseUnits {
+    int x, y;
+};
+QFont DialogFont();
+BaseUnits DialogBaseUnits();
+// For a dialog with a FONT of its own: its average letter width and height.
+BaseUnits BaseUnitsOf(const QFont& font, int height);
+
+// Loads the toolkit's Japanese texts for the file and colour dialogs; false
+// when the system has none (they then stay English).
+bool LoadToolkitTexts(QTranslator& texts);
+
+// The Qt driver's table, and its entries that the test driver reuses.
+const Driver& QtDriver();
+
+namespace qt {
+Frame* CreateFrame(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title);
+void DestroyFrame(Frame* frame);
+Rect FrameGeometry(Frame* frame);
+void SetFrameGeometry(Frame* frame, Rect rect);
+void ResizeFrame(Frame* frame, Size size);
+void LayOutFrame(Frame* frame);
+Size ClientSize(Frame* frame, Size frameSize);
+Point ClientOffset(Frame* frame);
+void LockFrameSize(Frame* frame, bool locked, Size size);
+Size FrameMinimumSize(Frame* frame);
+bool FrameVisible(Frame* frame);
+void ShowFrame(Frame* frame, FrameShow how);
+void SetFrameTitle(Frame* frame, std::string_view title);
+void SetFrameIcon(Frame* frame, const rc::Icon& icon);
+void Present(Frame* frame);
+MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
+BOOL CheckMenuItem(MenuBar* bar, UINT item, UINT flags);
+INT MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+std::optional<std::string> OpenFile(const FileRequest& request);
+std::optional<COLORREF> ChooseColor(ColorRequest& request);
+// The custom row of the colour dialog, in the program's order.
+void SetCustomColors(const std::array<COLORREF, 16>& custom);
+void GetCustomColors(std::array<COLORREF, 16>& custom);
+INT DialogBox(HINSTANCE instance, LPCSTR name, const rc::Dialog* dialog, HWND parent, DLGPROC proc, HWND hdlg);
+void EndDialog(HWND hdlg, INT result);
+FontMetrics CreateFont(const FontRequest& request);
+void DeleteFont(int id);
+int TextWidth(int font, std::string_view text);
+void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text, COLORREF color);
+}  // namespace qt
+
+}  // namespace px

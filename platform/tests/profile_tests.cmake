@@ -1,1 +1,0 @@
-px_add_gtest(platform_profile_test SOURCES profile_test.cpp LIBS px_platform_profile)

@@ -1,0 +1,16 @@
+// user.h - what the window core and the menus, resources and dialogs of
+// user/ share.  Platform-internal.
+#pragma once
+
+#include "driver.h"
+#include "win16.h"
+
+namespace px {
+
+// Builds the menu bar of window `owner` from the menu resource `menuName`
+// (nullptr when there is none).  Choosing an item sends WM_COMMAND to owner.
+MenuBar* CreateMenuBar(HINSTANCE hInstance, LPCSTR menuName, HWND owner);
+// Forgets a window's menu when the window goes.
+void ForgetMenu(HWND owner);
+
+}  // namespace px
