@@ -143,8 +143,8 @@ TEST(DialogBox, LaidOutInDialogUnitsOfTheSystemFont) {
     ClearRecords();
     seen = Seen{};
     px::BaseUnits base = px::DialogBaseUnits();
-    EXPECT_GT(base.x, 0);
-    EXPECT_EQ(base.y, 16);  // the system font's cell
+    EXPECT_EQ(base.x, 8);   // the system font's half width
+    EXPECT_EQ(base.y, 16);  // and its cell
     ASSERT_EQ(DialogBox(nullptr, "TestDialog", nullptr, TestProc), 1);
     EXPECT_EQ(seen.size, QSize(133 * base.x / 4, 69 * base.y / 8));
     EXPECT_EQ(seen.ok, QRect(49 * base.x / 4, 55 * base.y / 8, 34 * base.x / 4, 11 * base.y / 8));
