@@ -3,6 +3,7 @@
 #include "frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -95,7 +96,22 @@ void Frame::keyPressEvent(QKeyEvent* event) {
         WindowSystemClose(hwnd_);
         return;
     }
+    // F10 enters the menu bar and leaves it again, as a tap of Alt does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && menu_ != nullptr) {
+        TapAlt();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+// The menu bar knows a tap of Alt by the key's shortcut check and its
+// release; it is told the same for F10.  The events carry the modifiers
+// from before the key, as the window system's do.
+void Frame::TapAlt() {
+    QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &check);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void Frame::moveEvent(QMoveEvent*) { CheckGeometryLater(); }

@@ -47,6 +47,7 @@ protected:
 private:
     int MenuHeight(int width) const;
     void CheckGeometryLater();
+    void TapAlt();
 
     HWND hwnd_;
     QMenuBar* menu_;
