@@ -233,6 +233,17 @@ TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmpty
     // Then the message (caption exactly "Paxmora"), answered with Enter.
     std::string box = p.WaitWindow("^Paxmora$");
     ASSERT_NE(box, "") << "no message box";
+    // Its owner is not on screen yet, so it is centred on the 1024 x 768 screen.
+    std::string geometry;
+    EXPECT_TRUE(WaitFor([&] {
+        geometry = Sh(p.display, "xdotool getwindowgeometry --shell " + box);
+        auto value = [&](const std::string& key) {
+            size_t at = geometry.find(key + "=");
+            return at == std::string::npos ? -10000 : std::atoi(geometry.c_str() + at + key.size() + 1);
+        };
+        return std::abs(value("X") + value("WIDTH") / 2 - 512) <= 1 &&
+               std::abs(value("Y") + value("HEIGHT") / 2 - 384) <= 1;
+    }, 5000)) << geometry;
     p.Key(box, "Return");
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "") << "no main window";
