@@ -2,6 +2,7 @@
 // bar and the client view that presents the window's surface.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include "driver.h"
@@ -30,6 +31,11 @@ public:
     // The client area's size for a frame of `size`.
     QSize ClientSize(QSize size) const;
     QPoint ClientOffset() const;
+    // The frame the window manager puts around this widget (none without
+    // one): asked before the window is first shown, then followed as the
+    // toolkit learns it from the window system.
+    void AskDecor();
+    QMargins Decor() const;
     void LayOut();
     void Present() { view_->update(); }
     void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
@@ -52,6 +58,7 @@ private:
     HWND hwnd_;
     QMenuBar* menu_;
     ClientView* view_;
+    QMargins decor_;
     bool watching_ = false;
     bool checkQueued_ = false;
 };
