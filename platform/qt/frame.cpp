@@ -81,7 +81,8 @@ void Frame::AskDecor() {
     Display* display = X11Display();
     if (display == nullptr) return;
     int e[4] = {};  // left, right, top, bottom
-    if (RequestFrameExtents(display, winId(), e)) decor_ = QMargins(e[0], e[2], e[1], e[3]);
+    decorUntold_ = !RequestFrameExtents(display, winId(), e);
+    if (!decorUntold_) decor_ = QMargins(e[0], e[2], e[1], e[3]);
 }
 
 QMargins Frame::Decor() const {
@@ -208,7 +209,16 @@ QSize Inner(const Frame* frame, Size outer) {
 }  // namespace
 
 Rect FrameGeometry(Frame* frame) { return FromQRect(frame->geometry().marginsAdded(frame->Decor())); }
-void SetFrameGeometry(Frame* frame, Rect rect) { frame->setGeometry(ToQRect(rect).marginsRemoved(frame->Decor())); }
+void SetFrameGeometry(Frame* frame, Rect rect) {
+    if (!frame->isVisible() && frame->DecorUntold()) {
+        // An X11 manager that did not tell its frame is asked to put the
+        // frame's corner at the place (the toolkit's frame-inclusive move).
+        frame->resize(Inner(frame, rect.GetSize()));
+        frame->move(rect.x, rect.y);
+    } else {
+        frame->setGeometry(ToQRect(rect).marginsRemoved(frame->Decor()));
+    }
+}
 void ResizeFrame(Frame* frame, Size size) { frame->resize(Inner(frame, size)); }
 void LayOutFrame(Frame* frame) { frame->LayOut(); }
 

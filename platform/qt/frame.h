@@ -35,6 +35,7 @@ public:
     // one): asked before the window is first shown, then followed as the
     // toolkit learns it from the window system.
     void AskDecor();
+    bool DecorUntold() const { return decorUntold_; }  // an X11 manager did not answer
     QMargins Decor() const;
     void LayOut();
     void Present() { view_->update(); }
@@ -59,6 +60,7 @@ private:
     QMenuBar* menu_;
     ClientView* view_;
     QMargins decor_;
+    bool decorUntold_ = false;
     bool watching_ = false;
     bool checkQueued_ = false;
 };
