@@ -114,7 +114,9 @@ struct Driver {
     // frames
     Frame* (*createFrame)(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title);
     void (*destroyFrame)(Frame* frame);  // hidden at once, freed at the next safe point
-    Rect (*frameGeometry)(Frame* frame);  // menu bar and client, screen coordinates
+    // The window rectangle in screen coordinates: the window manager's frame
+    // (where the window system tells it), the menu bar and the client.
+    Rect (*frameGeometry)(Frame* frame);
     void (*setFrameGeometry)(Frame* frame, Rect rect);
     void (*resizeFrame)(Frame* frame, Size size);  // the position stays the window system's
     void (*layOutFrame)(Frame* frame);

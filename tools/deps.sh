@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libfontconfig-dev libx11-dev
-  fonts-ipafont-mincho
+  fonts-ipafont-mincho fonts-konatu
   xvfb xdotool x11-utils openbox
 )
 missing=()

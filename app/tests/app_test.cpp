@@ -218,6 +218,10 @@ TEST_F(App, EveryMenuCommand) {
         ASSERT_EQ(pxtest::HelpCalls().size(), 2u);
         EXPECT_EQ(pxtest::HelpCalls()[0].file, "PAXMORA.HLP");
         EXPECT_EQ(pxtest::HelpCalls()[1].file, std::string(szWinDir) + "\\WINHELP.HLP");
+        // The user reads the name with the file system's separator.
+        ASSERT_GE(pxtest::MessageBoxCalls().size(), 2u);
+        const std::string& told = pxtest::MessageBoxCalls().back().text;
+        EXPECT_NE(told.find("「" + std::string(szWinDir) + "/WINHELP.HLP」"), std::string::npos) << told;
         for (const auto& h : pxtest::HelpCalls()) {
             EXPECT_EQ(h.owner, hWnd);
             EXPECT_EQ(h.command, HELP_INDEX);

@@ -204,8 +204,9 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
     void TearDown() override { fs::remove_all(dir); }
-    void WriteSettings(int titleBarDate = 1) {
-        WriteText(dir + "/paxmora.ini", "[Window]\nX=20\nY=30\nTitleBarDate=" + std::to_string(titleBarDate) +
+    void WriteSettings(int titleBarDate = 1, int x = 20, int y = 30) {
+        WriteText(dir + "/paxmora.ini", "[Window]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) +
+                                            "\nTitleBarDate=" + std::to_string(titleBarDate) +
                                             "\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
     }
     std::string dir;
@@ -233,6 +234,17 @@ TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmpty
     // Then the message (caption exactly "Paxmora"), answered with Enter.
     std::string box = p.WaitWindow("^Paxmora$");
     ASSERT_NE(box, "") << "no message box";
+    // Its owner is not on screen yet, so it is centred on the 1024 x 768 screen.
+    std::string geometry;
+    EXPECT_TRUE(WaitFor([&] {
+        geometry = Sh(p.display, "xdotool getwindowgeometry --shell " + box);
+        auto value = [&](const std::string& key) {
+            size_t at = geometry.find(key + "=");
+            return at == std::string::npos ? -10000 : std::atoi(geometry.c_str() + at + key.size() + 1);
+        };
+        return std::abs(value("X") + value("WIDTH") / 2 - 512) <= 1 &&
+               std::abs(value("Y") + value("HEIGHT") / 2 - 384) <= 1;
+    }, 5000)) << geometry;
     p.Key(box, "Return");
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "") << "no main window";
@@ -370,6 +382,60 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
     }
     EXPECT_EQ(saved[1], saved[0]);
     EXPECT_NE(saved[0], "20,30");
+}
+
+// X and Y are the window rectangle's, the window manager's frame included:
+// X=0, Y=0 puts the frame's corner at the screen's with the caption on
+// screen, and a move, a close and a start put the window back exactly, with
+// the client area still 259 x 236.
+TEST_F(EndToEnd, UnderAWindowManagerThePositionIsTheFramesCornerAndComesBackExactly) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(true);
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings(1, 0, 0);
+    void* x = xclient::Open(screen.name);
+    ASSERT_NE(x, nullptr);
+    auto frameOf = [&](const std::string& win) {
+        xclient::Geometry g{-1, -1, 0, 0};
+        xclient::GetFrameGeometry(x, std::stoul(win), &g);
+        return g;
+    };
+    auto clientSize = [&](const Program& p, const std::string& win) {
+        QImage img = p.Grab(win);
+        int top = ClientTop(img);
+        return top < 0 ? QSize() : QSize(img.width(), img.height() - top);
+    };
+    xclient::Geometry moved{};
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        Program p(dir, screen.name);
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        xclient::Geometry frame{}, client{};
+        if (run == 0) {
+            EXPECT_TRUE(WaitFor([&] { return frame = frameOf(win), frame.x == 0 && frame.y == 0; }))
+                << frame.x << "," << frame.y;
+            // The caption is the manager's, above the client window and on screen.
+            ASSERT_TRUE(xclient::GetGeometry(x, std::stoul(win), &client));
+            EXPECT_GT(client.y, frame.y + 10);
+        } else {
+            EXPECT_TRUE(WaitFor([&] { return frame = frameOf(win), frame.x == moved.x && frame.y == moved.y; }))
+                << frame.x << "," << frame.y << " wanted " << moved.x << "," << moved.y;
+        }
+        QSize size;
+        EXPECT_TRUE(WaitFor([&] { return (size = clientSize(p, win)) == QSize(259, 236); }))
+            << size.width() << "x" << size.height();
+        if (run == 0) {
+            Sh(p.display, "xdotool windowmove --sync " + win + " 200 150");
+            EXPECT_TRUE(WaitFor([&] { return moved = frameOf(win), moved.x != frame.x || moved.y != frame.y; }));
+        }
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        auto ini = ReadIni(p.Ini());
+        EXPECT_EQ(ini["Window/X"] + "," + ini["Window/Y"], std::to_string(moved.x) + "," + std::to_string(moved.y));
+    }
+    xclient::Close(x);
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {

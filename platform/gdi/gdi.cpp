@@ -152,13 +152,15 @@ HFONT AddFont(Font font) {
     return static_cast<HFONT>(Add(Kind::Font, std::move(o)));
 }
 
+// "System" is an alias of the font configuration for a face with drawn
+// 16-pixel bitmaps: regular strokes, so every kanji stays open.
 const Font& SystemFont() {
     static const Font system = [] {
         FontRequest request;
-        request.face = "MS Gothic";
-        request.weight = FW_BOLD;
+        request.face = "System";
+        request.weight = FW_NORMAL;
         request.charSet = SHIFTJIS_CHARSET;
-        request.pitchAndFamily = VARIABLE_PITCH | FF_SWISS;
+        request.pitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
         return Font{Drv().createFont(request), 0};
     }();
     return system;

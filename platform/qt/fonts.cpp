@@ -42,10 +42,14 @@ bool HasKana(FcPattern* font) {
     return true;
 }
 
-QString FamilyOf(FcPattern* font) {
+Face FaceOf(FcPattern* font) {
+    Face f;
     FcChar8* family = nullptr;
-    if (FcPatternGetString(font, FC_FAMILY, 0, &family) != FcResultMatch) return {};
-    return QString::fromUtf8(reinterpret_cast<const char*>(family));
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch)
+        f.family = QString::fromUtf8(reinterpret_cast<const char*>(family));
+    int weight = 0;
+    if (FcPatternGetInteger(font, FC_WEIGHT, 0, &weight) == FcResultMatch) f.weight = FcWeightToOpenType(weight);
+    return f;
 }
 
 const char* GenericFamily(BYTE pitchAndFamily) {
@@ -57,7 +61,7 @@ const char* GenericFamily(BYTE pitchAndFamily) {
     }
 }
 
-QString Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic) {
+Face Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic, int pixelSize) {
     FcConfig* config = Config();
     if (config == nullptr) return {};
     const bool japanese = charSet == SHIFTJIS_CHARSET;
@@ -71,19 +75,21 @@ QString Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT we
     if ((pitchAndFamily & 0x03) == FIXED_PITCH) FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight <= 0 ? FW_NORMAL : weight));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    // Small sizes have faces of their own (fonts/paxmora-fonts.conf).
+    FcPatternAddDouble(pattern, FC_PIXEL_SIZE, pixelSize);
     FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
 
-    QString chosen;
+    Face chosen;
     FcResult result;
     FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result);
     if (fonts != nullptr) {
-        for (int i = 0; i < fonts->nfont && chosen.isEmpty(); i++)
-            if (!japanese || HasKana(fonts->fonts[i])) chosen = FamilyOf(fonts->fonts[i]);
+        for (int i = 0; i < fonts->nfont && chosen.family.isEmpty(); i++)
+            if (!japanese || HasKana(fonts->fonts[i])) chosen = FaceOf(fonts->fonts[i]);
         FcFontSetDestroy(fonts);
     }
     FcPatternDestroy(pattern);
-    if (chosen.isEmpty() && japanese) {
+    if (chosen.family.isEmpty() && japanese) {
         static bool told = false;
         if (!told) std::fprintf(stderr, "paxmora: no Japanese font found (the IPA mincho font is needed)\n");
         told = true;
@@ -93,28 +99,40 @@ QString Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT we
 
 }  // namespace
 
-QString MatchFamily(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic) {
+Face MatchFace(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic, int pixelSize) {
     // Face names are CP932; fontconfig wants UTF-8.
     std::string name = face != nullptr ? FromCp932(face).toStdString() : std::string();
-    using Key = std::tuple<std::string, BYTE, BYTE, INT, bool>;
-    static std::map<Key, QString> cache;
-    Key key{name, charSet, pitchAndFamily, weight, italic};
+    using Key = std::tuple<std::string, BYTE, BYTE, INT, bool, int>;
+    static std::map<Key, Face> cache;
+    Key key{name, charSet, pitchAndFamily, weight, italic, pixelSize};
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(key, Match(name, charSet, pitchAndFamily, weight, italic)).first;
+    if (it == cache.end())
+        it = cache.emplace(key, Match(name, charSet, pitchAndFamily, weight, italic, pixelSize)).first;
     return it->second;
 }
 
 namespace {
 
 constexpr int kSystemCell = 16;  // the Japanese system font's cell height
+// Up to this size a half-width digit is 5 pixels wide: emboldened, its
+// counters close to one pixel and a five-digit number no longer fits where
+// it did, so small text stays regular (and takes the small-size faces of
+// fonts/paxmora-fonts.conf).
+constexpr int kSmallText = 12;
 
 QFont::Weight QtWeight(INT weight) {
     if (weight <= 0) return QFont::Normal;  // FW_DONTCARE
     return QFont::Weight(std::clamp<int>(weight, 1, 1000));
 }
 
-std::unordered_map<int, QFont>& Fonts() {
-    static std::unordered_map<int, QFont> fonts;
+// A realised font; an emboldened one is drawn twice, one pixel apart.
+struct QtFontRecord {
+    QFont font;
+    bool simulatedBold = false;
+};
+
+std::unordered_map<int, QtFontRecord>& Fonts() {
+    static std::unordered_map<int, QtFontRecord> fonts;
     return fonts;
 }
 
@@ -122,26 +140,32 @@ std::unordered_map<int, QFont>& Fonts() {
 
 QFont QtFont(int id) {
     auto it = Fonts().find(id);
-    return it == Fonts().end() ? QFont() : it->second;
+    return it == Fonts().end() ? QFont() : it->second.font;
 }
 
 namespace qt {
 
 // A font at the size Windows would give it: a positive height is the cell
-// height (ascent + descent), a negative one the character height, 0 the default.
+// height (ascent + descent), a negative one the character height, 0 the
+// default.  A weight past 550 on a face without bold is emboldened as GDI
+// does it, above the small sizes: each glyph drawn twice, one pixel apart,
+// and one pixel wider; the strokes stay apart where an outline emboldening
+// would close them up.
 FontMetrics CreateFont(const FontRequest& r) {
     static int next = 1;
-    QString family = MatchFamily(r.face.c_str(), r.charSet, r.pitchAndFamily, r.weight, r.italic);
+    const int wanted = r.height == 0 ? kSystemCell : std::abs(int(r.height));
+    const Face face = MatchFace(r.face.c_str(), r.charSet, r.pitchAndFamily, r.weight, r.italic, wanted);
+    const bool bold = r.weight > 550 && face.weight < FW_SEMIBOLD && wanted > kSmallText;
     QFont q;
-    if (!family.isEmpty()) q.setFamilies({family});
+    if (!face.family.isEmpty()) q.setFamilies({face.family});
     // Crisp one-colour glyphs, as a 16-bit Windows screen shows them.
     q.setStyleStrategy(QFont::StyleStrategy(QFont::NoAntialias | QFont::NoSubpixelAntialias));
     q.setHintingPreference(QFont::PreferFullHinting);
-    q.setWeight(QtWeight(r.weight));
+    q.setWeight(bold ? QtWeight(face.weight) : QtWeight(r.weight));
+    if (bold) q.setLetterSpacing(QFont::AbsoluteSpacing, 1);
     q.setItalic(r.italic);
     q.setUnderline(r.underline);
     q.setStrikeOut(r.strikeOut);
-    int wanted = r.height == 0 ? kSystemCell : std::abs(int(r.height));
     int size = wanted;
     q.setPixelSize(size);
     if (r.height >= 0) {
@@ -152,7 +176,7 @@ FontMetrics CreateFont(const FontRequest& r) {
     f.id = next++;
     f.ascent = m.ascent();
     f.cell = r.height >= 0 ? wanted : m.ascent() + m.descent();
-    Fonts().emplace(f.id, q);
+    Fonts().emplace(f.id, QtFontRecord{q, bold});
     return f;
 }
 
@@ -167,7 +191,10 @@ void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::s
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(QtFont(font));
     p.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
-    p.drawText(QPoint(x, y), FromCp932(text));
+    const QString line = FromCp932(text);
+    p.drawText(QPoint(x, y), line);
+    auto it = Fonts().find(font);
+    if (it != Fonts().end() && it->second.simulatedBold) p.drawText(QPoint(x + 1, y), line);
 }
 
 }  // namespace qt

@@ -3,14 +3,18 @@
 #include "frame.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
+#include <qguiapplication_platform.h>
 
 #include "qt.h"
 
 namespace px {
+
+bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);  // x11display.cpp
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -63,6 +67,40 @@ QSize Frame::ClientSize(QSize size) const {
 
 QPoint Frame::ClientOffset() const { return QPoint(0, MenuHeight(width())); }
 
+namespace {
+Display* X11Display() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->display() : nullptr;
+}
+}  // namespace
+
+// Only an X11 window manager's frame counts: it is where the window system
+// puts the caption, and an X11 manager tells its size when asked.  Other
+// platforms (the offscreen one of the tests) have no frame the user sees.
+void Frame::AskDecor() {
+    Display* display = X11Display();
+    if (display == nullptr) return;
+    int e[4] = {};  // left, right, top, bottom
+    decorUntold_ = !RequestFrameExtents(display, winId(), e);
+    if (!decorUntold_) decor_ = QMargins(e[0], e[2], e[1], e[3]);
+}
+
+QMargins Frame::Decor() const {
+    // Once shown, the toolkit knows the frame from the window system
+    // (_NET_FRAME_EXTENTS or the manager's parent window).
+    QMargins live = decor_;
+    if (QWindow* handle = windowHandle(); handle != nullptr && isVisible() && X11Display() != nullptr) {
+        QMargins m = handle->frameMargins();
+        if (!m.isNull()) live = m;
+    }
+    // Its left and top follow the window system, so the rectangle's corner
+    // is the frame's.  Its width and height stay as first told: a manager
+    // drops its resize handle once the size is fixed, and the procedure has
+    // measured its caption and borders by then.
+    return QMargins(live.left(), live.top(), decor_.left() + decor_.right() - live.left(),
+                    decor_.top() + decor_.bottom() - live.top());
+}
+
 void Frame::LayOut() {
     int mh = MenuHeight(width());
     if (menu_ != nullptr) menu_->setGeometry(0, 0, width(), mh);
@@ -95,7 +133,22 @@ void Frame::keyPressEvent(QKeyEvent* event) {
         WindowSystemClose(hwnd_);
         return;
     }
+    // F10 enters the menu bar and leaves it again, as a tap of Alt does.
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::NoModifier && menu_ != nullptr) {
+        TapAlt();
+        return;
+    }
     QWidget::keyPressEvent(event);
+}
+
+// The menu bar knows a tap of Alt by the key's shortcut check and its
+// release; it is told the same for F10.  The events carry the modifiers
+// from before the key, as the window system's do.
+void Frame::TapAlt() {
+    QKeyEvent check(QEvent::ShortcutOverride, Qt::Key_Alt, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &check);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Alt, Qt::AltModifier);
+    QCoreApplication::sendEvent(this, &release);
 }
 
 void Frame::moveEvent(QMoveEvent*) { CheckGeometryLater(); }
@@ -130,9 +183,15 @@ namespace qt {
 QRect ToQRect(const Rect& r) { return QRect(r.x, r.y, r.width, r.height); }
 Rect FromQRect(const QRect& r) { return Rect{r.x(), r.y(), r.width(), r.height()}; }
 
+// The rectangles the window core works with are the window's, the window
+// manager's frame included, as on Windows the caption and border; the
+// widget is what lies inside.  The manager is asked for its frame before
+// the window is first placed, so the sizes the procedure measures while it
+// is created stay true once it is shown.
 Frame* CreateFrame(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title) {
     auto* frame = new Frame(hwnd, style, reinterpret_cast<QMenuBar*>(menu));
     frame->setWindowTitle(FromCp932(title));
+    frame->AskDecor();
     return frame;
 }
 
@@ -142,18 +201,34 @@ void DestroyFrame(Frame* frame) {
     frame->deleteLater();
 }
 
-Rect FrameGeometry(Frame* frame) { return FromQRect(frame->geometry()); }
-void SetFrameGeometry(Frame* frame, Rect rect) { frame->setGeometry(ToQRect(rect)); }
-void ResizeFrame(Frame* frame, Size size) { frame->resize(size.width, size.height); }
+namespace {
+QSize Inner(const Frame* frame, Size outer) {
+    QMargins m = frame->Decor();
+    return QSize(outer.width - m.left() - m.right(), outer.height - m.top() - m.bottom());
+}
+}  // namespace
+
+Rect FrameGeometry(Frame* frame) { return FromQRect(frame->geometry().marginsAdded(frame->Decor())); }
+void SetFrameGeometry(Frame* frame, Rect rect) {
+    if (!frame->isVisible() && frame->DecorUntold()) {
+        // An X11 manager that did not tell its frame is asked to put the
+        // frame's corner at the place (the toolkit's frame-inclusive move).
+        frame->resize(Inner(frame, rect.GetSize()));
+        frame->move(rect.x, rect.y);
+    } else {
+        frame->setGeometry(ToQRect(rect).marginsRemoved(frame->Decor()));
+    }
+}
+void ResizeFrame(Frame* frame, Size size) { frame->resize(Inner(frame, size)); }
 void LayOutFrame(Frame* frame) { frame->LayOut(); }
 
 Size ClientSize(Frame* frame, Size size) {
-    QSize s = frame->ClientSize(QSize(size.width, size.height));
+    QSize s = frame->ClientSize(Inner(frame, size));
     return Size{s.width(), s.height()};
 }
 
 Point ClientOffset(Frame* frame) {
-    QPoint p = frame->ClientOffset();
+    QPoint p = frame->ClientOffset() + QPoint(frame->Decor().left(), frame->Decor().top());
     return Point{p.x(), p.y()};
 }
 
@@ -161,15 +236,18 @@ Point ClientOffset(Frame* frame) {
 // manager offers no border to drag.
 void LockFrameSize(Frame* frame, bool locked, Size size) {
     if (locked) {
-        frame->setMinimumSize(size.width, size.height);
-        frame->setMaximumSize(size.width, size.height);
+        frame->setMinimumSize(Inner(frame, size));
+        frame->setMaximumSize(Inner(frame, size));
     } else {
         frame->setMinimumSize(0, 0);
         frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
 }
 
-Size FrameMinimumSize(Frame* frame) { return Size{frame->minimumWidth(), frame->minimumHeight()}; }
+Size FrameMinimumSize(Frame* frame) {
+    QMargins m = frame->Decor();
+    return Size{frame->minimumWidth() + m.left() + m.right(), frame->minimumHeight() + m.top() + m.bottom()};
+}
 bool FrameVisible(Frame* frame) { return frame->isVisible(); }
 
 void ShowFrame(Frame* frame, FrameShow how) {

@@ -2,6 +2,7 @@
 // bar and the client view that presents the window's surface.
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include "driver.h"
@@ -30,6 +31,12 @@ public:
     // The client area's size for a frame of `size`.
     QSize ClientSize(QSize size) const;
     QPoint ClientOffset() const;
+    // The frame the window manager puts around this widget (none without
+    // one): asked before the window is first shown, then followed as the
+    // toolkit learns it from the window system.
+    void AskDecor();
+    bool DecorUntold() const { return decorUntold_; }  // an X11 manager did not answer
+    QMargins Decor() const;
     void LayOut();
     void Present() { view_->update(); }
     void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
@@ -47,10 +54,13 @@ protected:
 private:
     int MenuHeight(int width) const;
     void CheckGeometryLater();
+    void TapAlt();
 
     HWND hwnd_;
     QMenuBar* menu_;
     ClientView* view_;
+    QMargins decor_;
+    bool decorUntold_ = false;
     bool watching_ = false;
     bool checkQueued_ = false;
 };

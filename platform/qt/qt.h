@@ -40,9 +40,13 @@ inline QMenuBar* QtMenuBar(MenuBar* bar) { return reinterpret_cast<QMenuBar*>(ba
 
 // The Qt font of a font the driver made.
 QFont QtFont(int id);
-// Fontconfig: the family to ask Qt for, given the Windows request.  Never a
-// face without kana when the character set is Shift-JIS.
-QString MatchFamily(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic);
+// Fontconfig: the face to ask Qt for, given the Windows request and the size
+// in pixels.  Never a face without kana when the character set is Shift-JIS.
+struct Face {
+    QString family;
+    int weight = FW_NORMAL;  // the face's own weight, 100 to 900
+};
+Face MatchFace(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic, int pixelSize);
 
 // A menu caption from the resource as the toolkit shows it: the dual
 // access-key form "text(\x1E" L "\x1F" kana ")" becomes "text(&L)".

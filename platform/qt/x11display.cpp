@@ -1,12 +1,74 @@
-// Whether an X11 display can be reached.  Xlib's macros clash with Qt's
-// names, so this stays on its own.
+// The X11 edge of the Qt driver: whether a display can be reached, and
+// what frame a window manager will put around a window.  Xlib's macros
+// clash with Qt's names, so Xlib stays in this file.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <chrono>
+#include <thread>
+
 namespace px {
+
 bool CanOpenX11Display(const char* name) {
     Display* display = XOpenDisplay(name);
     if (display == nullptr) return false;
     XCloseDisplay(display);
     return true;
 }
+
+namespace {
+
+// Each 32-bit value of a property of this type.
+template <class F>
+void ForEachLong(Display* d, Window w, Atom property, Atom type, F each) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long count = 0, rest = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, type, &actual, &format, &count, &rest, &data) ==
+            Success &&
+        actual == type && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; i++) each(i, values[i]);
+    }
+    if (data != nullptr) XFree(data);
+}
+
+}  // namespace
+
+// Asks the window manager which frame it will put around the window (not
+// yet mapped), on a connection of its own beside the toolkit's, and waits a
+// moment for the answer: its left, right, top and bottom widths.  False
+// where no manager offers to tell.
+bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) {
+    Display* d = XOpenDisplay(DisplayString(server));
+    if (d == nullptr) return false;
+    const Window root = DefaultRootWindow(d);
+    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
+    const Atom frame = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    bool offered = false;
+    ForEachLong(d, root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM,
+                [&](unsigned long, long atom) { offered = offered || Atom(atom) == request; });
+    bool answered = false;
+    if (offered) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = request;
+        e.xclient.format = 32;
+        XSendEvent(d, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+        XSync(d, False);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        while (!answered && std::chrono::steady_clock::now() < end) {
+            ForEachLong(d, window, frame, XA_CARDINAL, [&](unsigned long i, long value) {
+                if (i < 4) extents[i] = int(value);
+                answered = i == 3;
+            });
+            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    XCloseDisplay(d);
+    return answered;
+}
+
 }  // namespace px

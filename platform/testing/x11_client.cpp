@@ -51,6 +51,20 @@ bool GetGeometry(void* display, unsigned long window, Geometry* out) {
     return true;
 }
 
+bool GetFrameGeometry(void* display, unsigned long window, Geometry* out) {
+    auto* d = static_cast<Display*>(display);
+    Window w = window;
+    while (true) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == 0) break;
+        w = parent;
+    }
+    return GetGeometry(display, w, out);
+}
+
 void Move(void* display, unsigned long window, int x, int y) {
     auto* d = static_cast<Display*>(display);
     XMoveWindow(d, window, x, y);

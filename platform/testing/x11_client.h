@@ -15,6 +15,9 @@ void Close(void* display);
 // A mapped, viewable window with this title, or 0.
 unsigned long FindWindow(void* display, const std::string& title);
 bool GetGeometry(void* display, unsigned long window, Geometry* out);
+// The outer rectangle: the window manager's frame around the window (the
+// ancestor just below the root), or the window itself without a manager.
+bool GetFrameGeometry(void* display, unsigned long window, Geometry* out);
 void Move(void* display, unsigned long window, int x, int y);
 void Resize(void* display, unsigned long window, int width, int height);
 // Waits until a window manager frames new windows (at most `ms`): a window

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QRawFont>
+#include <cstring>
 #include <functional>
 
 #include "gdi/gdi.h"
@@ -325,8 +327,115 @@ TEST(Fonts, MinchoFaceIsIpaMinchoAndDrawsKanaInsideItsCell) {
 
     // An unknown face with the Japanese character set still gets kana.
     for (const char* face : {"NoSuchFace", "", "Courier"}) {
-        QString family = px::MatchFamily(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false);
+        QString family = px::MatchFace(face, SHIFTJIS_CHARSET, FIXED_PITCH | FF_MODERN, 400, false, 15).family;
         EXPECT_TRUE(QRawFont::fromFont(QFont(family)).supportsCharacter(QChar(0x3042))) << face << " -> "
                                                                                      << family.toStdString();
     }
+}
+
+namespace {
+// Black pixels of `text` drawn in `font` on white.
+QImage Ink(HFONT font, const char* text, int w = 80, int h = 24) {
+    HDC dc = pxtest::CreateSurfaceDC(w, h, RGB(255, 255, 255));
+    SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    TextOut(dc, 2, 2, text, INT(std::strlen(text)));
+    QImage img = pxtest::SurfaceImage(dc);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    pxtest::DeleteSurfaceDC(dc);
+    return img;
+}
+
+// Two-by-two blocks of ink: none where every stroke is one pixel wide.
+int Blocks(const QImage& img) {
+    auto ink = [&](int x, int y) { return ColorAt(img, x, y) == RGB(0, 0, 0); };
+    int n = 0;
+    for (int y = 0; y + 1 < img.height(); y++)
+        for (int x = 0; x + 1 < img.width(); x++) n += ink(x, y) && ink(x + 1, y) && ink(x, y + 1) && ink(x + 1, y + 1);
+    return n;
+}
+}  // namespace
+
+// The label size: every digit and the minus sign are the face's drawn
+// 10-pixel bitmaps in one-pixel strokes, each its own picture inside its
+// advance (the fault was outline blobs: 847 reading "8d7").
+TEST(Fonts, TenPixelMinchoDrawsDigitsThatStayThemselves) {
+    HFONT font = Mincho(10);
+    const px::gdi::Font& f = px::gdi::FontOf(font);
+    const QFont q = px::QtFont(f.metrics.id);
+    EXPECT_EQ(QFontInfo(q).family(), "Konatu Tohaba");
+    EXPECT_EQ(q.pixelSize(), 10);
+    EXPECT_EQ(f.metrics.cell, 10);
+
+    std::vector<QImage> glyphs;
+    for (char c : std::string("0123456789-")) {
+        const char one[2] = {c, 0};
+        QImage img = Ink(font, one, 12, 14);
+        EXPECT_LE(Blocks(img), 1) << c;  // the 4 crosses itself once
+        for (size_t i = 0; i < glyphs.size(); i++) EXPECT_NE(img, glyphs[i]) << c << " looks like " << "0123456789-"[i];
+        glyphs.push_back(img);
+
+        // Inside its half-width advance of 5 pixels, so 9876 shows whole in 25.
+        QRect box = Inked(img, RGB(255, 255, 255));
+        EXPECT_LE(box.width(), 5) << c;
+        EXPECT_EQ(QFontMetrics(q).horizontalAdvance(QChar(c)), 5) << c;
+    }
+    DeleteObject(font);
+}
+
+// Weight 600 on a face without bold: emboldened as GDI does it (drawn
+// twice, one pixel apart, each glyph one pixel wider) at the summary size,
+// left regular at the label size.
+TEST(Fonts, SemiboldIsEmboldenedByOnePixelAboveTheSmallSizes) {
+    auto font = [](INT height, INT weight) {
+        return CreateFont(height, 0, 0, 0, weight, 0, 0, 0, SHIFTJIS_CHARSET, OUT_TT_PRECIS, CLIP_TT_ALWAYS,
+                          PROOF_QUALITY, VARIABLE_PITCH | FF_MODERN, "MSMINCHO");
+    };
+    HFONT regular = font(15, 400), bold = font(15, 600);
+    EXPECT_EQ(QFontInfo(px::QtFont(px::gdi::FontOf(bold).metrics.id)).family(), "IPAMincho");
+    QRect r = Inked(Ink(regular, "12250"), RGB(255, 255, 255)), b = Inked(Ink(bold, "12250"), RGB(255, 255, 255));
+    EXPECT_EQ(b.left(), r.left());
+    EXPECT_EQ(b.width(), r.width() + 5);  // four wider advances and the last overstrike
+    EXPECT_EQ(b.top(), r.top());
+    EXPECT_EQ(b.height(), r.height());
+    // A single "1" is its regular picture with the same picture one pixel right over it.
+    QImage one = Ink(regular, "1", 20, 20), oneBold = Ink(bold, "1", 20, 20);
+    for (int y = 0; y < 20; y++)
+        for (int x = 1; x < 20; x++)
+            ASSERT_EQ(ColorAt(oneBold, x, y) == 0, ColorAt(one, x, y) == 0 || ColorAt(one, x - 1, y) == 0)
+                << x << "," << y;
+    DeleteObject(regular);
+    DeleteObject(bold);
+
+    HFONT smallRegular = font(10, 400), smallBold = font(10, 600);
+    EXPECT_EQ(Ink(smallBold, "9876 -4938"), Ink(smallRegular, "9876 -4938"));
+    DeleteObject(smallRegular);
+    DeleteObject(smallBold);
+}
+
+// The system font (dialogs, the About box): regular 16-pixel bitmaps, half
+// width 8, so every kanji of the About box keeps one-pixel strokes.
+TEST(Fonts, SystemFontIsRegularSixteenPixelBitmaps) {
+    const px::gdi::Font& f = px::gdi::FontOf(nullptr);
+    const QFont q = px::QtFont(f.metrics.id);
+    EXPECT_EQ(QFontInfo(q).family(), "Konatu Tohaba");
+    EXPECT_EQ(QFontInfo(q).weight(), QFont::Normal);
+    EXPECT_EQ(f.metrics.cell, 16);
+    EXPECT_EQ(q.pixelSize(), 16);
+    QFontMetrics m(q);
+    EXPECT_EQ(m.horizontalAdvance(QStringLiteral("W")), 8);
+    EXPECT_EQ(m.horizontalAdvance(QStringLiteral("i")), 8);
+    EXPECT_EQ(m.horizontalAdvance(QString::fromUtf8("連")), 16);
+    HFONT sys = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    int blocks = 0;
+    // 連 絡 先 参 照 制 作 者 in CP932
+    for (const char* k : {"\x98\x41", "\x97\x8d", "\x90\xe6", "\x8e\x51", "\x8f\xc6", "\x90\xa7", "\x8d\xec", "\x8e\xd2"}) {
+        QImage img = Ink(sys, k, 22, 22);
+        QRect box = Inked(img, RGB(255, 255, 255));
+        EXPECT_LE(box.width(), 16) << k;
+        EXPECT_LE(box.height(), 16) << k;
+        blocks += Blocks(img);
+    }
+    // A smeared bold has hundreds; drawn bitmaps a few where the 糸 of 絡 is dense.
+    EXPECT_LE(blocks, 12);
 }

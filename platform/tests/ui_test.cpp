@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTranslator>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
@@ -143,8 +144,8 @@ TEST(DialogBox, LaidOutInDialogUnitsOfTheSystemFont) {
     ClearRecords();
     seen = Seen{};
     px::BaseUnits base = px::DialogBaseUnits();
-    EXPECT_GT(base.x, 0);
-    EXPECT_EQ(base.y, 16);  // the system font's cell
+    EXPECT_EQ(base.x, 8);   // the system font's half width
+    EXPECT_EQ(base.y, 16);  // and its cell
     ASSERT_EQ(DialogBox(nullptr, "TestDialog", nullptr, TestProc), 1);
     EXPECT_EQ(seen.size, QSize(133 * base.x / 4, 69 * base.y / 8));
     EXPECT_EQ(seen.ok, QRect(49 * base.x / 4, 55 * base.y / 8, 34 * base.x / 4, 11 * base.y / 8));
@@ -325,7 +326,10 @@ TEST_F(Help, TellsTheUserAndNeverRunsTheName) {
         EXPECT_EQ(pxtest::HelpCalls()[0].command, HELP_INDEX);
         ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u) << c.file;
         const std::string& text = pxtest::MessageBoxCalls()[0].text;
-        EXPECT_NE(text.find(c.file), std::string::npos) << "the name is shown as given";
+        // The name is shown as the file system spells it, '/' only.
+        std::string shown = c.file;
+        std::replace(shown.begin(), shown.end(), '\\', '/');
+        EXPECT_NE(text.find(Cp932("「") + shown + Cp932("」")), std::string::npos) << c.file;
         EXPECT_NE(text.find(Cp932(c.found ? "表示できません" : "見つかりません")), std::string::npos) << c.file;
     }
     // Nothing ran: the directory holds only the two help files.

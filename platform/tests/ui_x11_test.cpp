@@ -1,6 +1,7 @@
 // On a real X11 server: the menu of a running program opens with the
-// keyboard and sends its command, and the dialog box it opens answers Escape,
-// the close box and Enter the way the procedure decides.
+// keyboard (Alt+letter, F10, a tap of Alt) and sends its command, and the
+// dialog box it opens answers Escape, the close box and Enter the way the
+// procedure decides.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -88,6 +89,28 @@ TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
     ASSERT_TRUE(Saw("dialog-result 1")) << output_ << errors_;
     ASSERT_TRUE(app_.waitForFinished(5000));
     EXPECT_EQ(app_.exitCode(), 0);
+}
+
+// F10 and a tap of Alt put the menu bar in keyboard mode, where a title's
+// letter opens it without Alt: F10 f o chooses "料金ファイルを開く(&O)...".
+TEST_F(X11, F10AndATapOfAltEnterTheMenuBar) {
+    for (const char* enter : {"F10", "alt"}) {
+        output_.clear();
+        app_.setProcessEnvironment(env_);
+        app_.start(PX_MENU_CHECK_APP, {});
+        ASSERT_TRUE(Saw("ready 0", 30000)) << enter << output_ << errors_;
+        Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
+        for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
+            Xdotool({"key", "--delay", "100", enter, "f", "o"});
+            Saw("command 301", 2000);
+        }
+        ASSERT_TRUE(Saw("command 301")) << enter << output_ << errors_;
+        ASSERT_TRUE(Saw("dialog 0")) << enter << output_ << errors_;
+        Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
+        Xdotool({"key", "Return"});
+        ASSERT_TRUE(Saw("dialog-result 1")) << enter << output_ << errors_;
+        ASSERT_TRUE(app_.waitForFinished(5000)) << enter;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The platform under real X11 (the Xvfb of the test command): a tiny
-// program's window appears, keeps its size against outside resizing while
-// it moves, and closes the way a window manager closes it; with and without
-// a window manager.  Also the one-line message when no display is there.
+// program's window appears with the outer size it asked for, keeps its size
+// against outside resizing while it moves, reports the place of its outer
+// corner, and closes the way a window manager closes it; with and without a
+// window manager.  Also the one-line message when no display is there.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -38,14 +39,16 @@ bool WaitFor(QProcess& p, std::string& out, const std::string& text, int ms) {
     return out.find(text) != std::string::npos;
 }
 
-// Polls the window's geometry until `done` holds (or time runs out); the
-// last geometry seen is left in `g`.
+// Polls the window's outer rectangle (the window manager's frame, if any)
+// or its own until `done` holds (or time runs out); the last one seen is
+// left in `g`.
 template <class F>
-bool GeometryBecomes(void* x, unsigned long window, xclient::Geometry& g, F done, int ms = 10000) {
+bool GeometryBecomes(void* x, unsigned long window, bool outer, xclient::Geometry& g, F done, int ms = 10000) {
     QElapsedTimer t;
     t.start();
     while (true) {
-        if (xclient::GetGeometry(x, window, &g) && done(g)) return true;
+        bool got = outer ? xclient::GetFrameGeometry(x, window, &g) : xclient::GetGeometry(x, window, &g);
+        if (got && done(g)) return true;
         if (t.elapsed() >= ms) return false;
         QThread::msleep(20);
     }
@@ -69,23 +72,27 @@ void RunProbe(const std::string& display) {
         if (window == 0) QThread::msleep(50);
     }
     ASSERT_NE(window, 0u) << "the window did not appear";
-    xclient::Geometry before{}, after{};
-    ASSERT_TRUE(xclient::GetGeometry(x, window, &before));
-    EXPECT_EQ(before.width, 267);
-    EXPECT_EQ(before.height, 286);
-    auto fixedSize = [](const xclient::Geometry& g) { return g.width == 267 && g.height == 286; };
+    // The window rectangle asked for is the outer one: 267 x 286 with the
+    // frame, the client area inside it.
+    xclient::Geometry before{}, after{}, client{};
+    EXPECT_TRUE(GeometryBecomes(x, window, true, before, [](const xclient::Geometry& g) {
+        return g.width == 267 && g.height == 286;
+    })) << before.width << "x" << before.height;
+    ASSERT_TRUE(xclient::GetGeometry(x, window, &client));
+    auto fixedSize = [&](const xclient::Geometry& g) { return g.width == client.width && g.height == client.height; };
 
     // Someone pulls at its border: the size comes back (or never changes).
     xclient::Resize(x, window, 400, 380);
-    EXPECT_TRUE(GeometryBecomes(x, window, after, fixedSize)) << after.width << "x" << after.height;
-    // Someone drags it: it moves, says where to, and keeps its size.
-    xclient::Move(x, window, before.x + 30, before.y + 40);
-    ASSERT_TRUE(GeometryBecomes(x, window, after, [&](const xclient::Geometry& g) {
+    EXPECT_TRUE(GeometryBecomes(x, window, false, after, fixedSize)) << after.width << "x" << after.height;
+    // Someone drags it: it moves, says where its outer corner went, and
+    // keeps its size.
+    xclient::Move(x, window, client.x + 30, client.y + 40);
+    ASSERT_TRUE(GeometryBecomes(x, window, true, after, [&](const xclient::Geometry& g) {
         return g.x != before.x || g.y != before.y;
     })) << "the window did not move";
     const std::string moved = "WM_MOVE " + std::to_string(after.x) + " " + std::to_string(after.y) + "\n";
     EXPECT_TRUE(WaitFor(probe, out, moved, 10000)) << out;
-    EXPECT_TRUE(GeometryBecomes(x, window, after, fixedSize)) << after.width << "x" << after.height;
+    EXPECT_TRUE(GeometryBecomes(x, window, false, after, fixedSize)) << after.width << "x" << after.height;
 
     out.clear();
     xclient::SendDelete(x, window);

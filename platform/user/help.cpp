@@ -37,12 +37,19 @@ std::string FindIn(const std::string& dir, const std::string& name) {
     return found;
 }
 
-// Where the help file is, or "" when it is nowhere.  A bare name is looked
-// for beside the executable, in the current directory and in the Windows
-// directory; "\" separates directories as '/' does.
-std::string LocateHelp(std::string file) {
+// The name as the file system spells it: "\" separates directories as '/'
+// does.  Names are file-system bytes (UTF-8), where a 0x5C byte is always
+// the backslash itself.
+std::string FileSystemName(std::string file) {
     for (char& c : file)
         if (c == '\\') c = '/';
+    return file;
+}
+
+// Where the help file is, or "" when it is nowhere.  A bare name is looked
+// for beside the executable, in the current directory and in the Windows
+// directory.
+std::string LocateHelp(const std::string& file) {
     size_t slash = file.find_last_of('/');
     if (slash != std::string::npos) {
         std::string dir = slash == 0 ? "/" : file.substr(0, slash);
@@ -61,9 +68,10 @@ BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     if (px::Drv().noteHelp != nullptr) px::Drv().noteHelp(hWnd, file, uCommand, dwData);
     if (uCommand == HELP_QUIT || file.empty()) return TRUE;
 
-    // The name is shown as the program gave it (CP932), never run.
-    bool found = !LocateHelp(file).empty();
-    std::string text = px::Utf8ToCp932("ヘルプファイル「") + file +
+    // The name is shown with the file system's separator, never run.
+    std::string name = FileSystemName(file);
+    bool found = !LocateHelp(name).empty();
+    std::string text = px::Utf8ToCp932("ヘルプファイル「") + name +
                        px::Utf8ToCp932(found ? "」は、この環境では表示できません。" : "」が見つかりません。");
     MessageBox(hWnd, text.c_str(), px::Utf8ToCp932("ヘルプ").c_str(),
                MB_OK | (found ? MB_ICONASTERISK : MB_ICONEXCLAMATION));

@@ -28,7 +28,7 @@ struct Window {
     bool applying = false;    // our own geometry change is under way
     bool paintQueued = false;
     bool destroying = false;
-    Rect known;               // the window (menu bar and client) in screen coordinates
+    Rect known;               // the window rectangle (frame, menu bar, client) on screen
     std::vector<HDC> paintDcs;
 };
 
