@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -285,6 +286,20 @@ TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
         EXPECT_TRUE(Green(img.pixel(39 + 7 * i, top + 100)));
         EXPECT_FALSE(Green(img.pixel(40 + 7 * i, top + 100)));
     }
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
+    NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    ASSERT_EQ(mkfifo((dir + "/PAXMORA.LOG").c_str(), 0600), 0);
+    Program p(dir, Display());
+    p.Start("-L");
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "") << "the start waited on the pipe";
+    EXPECT_EQ(fs::status(dir + "/PAXMORA.LOG").type(), fs::file_type::fifo);
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
 }
