@@ -205,8 +205,8 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
     void TearDown() override { fs::remove_all(dir); }
-    void WriteSettings(int titleBarDate = 1) {
-        WriteText(dir + "/paxmora.ini", "[Window]\nX=20\nY=30\nTitleBarDate=" + std::to_string(titleBarDate) +
+    void WriteSettings(const std::string& titleBarDate = "1") {
+        WriteText(dir + "/paxmora.ini", "[Window]\nX=20\nY=30\nTitleBarDate=" + titleBarDate +
                                             "\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
     }
     std::string dir;
@@ -307,14 +307,19 @@ TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
     PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {});
-    WriteSettings(0);
-    Program p(dir, Display());
-    p.Start();
-    std::string win = p.WaitWindow("^Paxmora");
-    ASSERT_NE(win, "");
-    EXPECT_EQ(p.Name(win), "Paxmora");
-    p.Close(win);
-    EXPECT_EQ(p.Wait(), 0);
+    // "TitleBarDate=" with nothing after it reads 0 as well.
+    for (const char* value : {"0", ""}) {
+        SCOPED_TRACE(value);
+        WriteSettings(value);
+        Program p(dir, Display());
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora");
+        ASSERT_NE(win, "");
+        EXPECT_EQ(p.Name(win), "Paxmora");
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_EQ(ReadIni(p.Ini())["Window/TitleBarDate"], "0");
+    }
 }
 
 TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {

@@ -214,12 +214,13 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
         return fallback;
     px::ini::File file = ReadView(lpFileName);
     auto value = file.Value(lpAppName, lpKeyName);
-    if (!value || value->empty()) return fallback;
-    // A signed decimal prefix, kept to 16 bits as a 16-bit register would.
+    if (!value) return fallback;
+    // A signed decimal prefix, kept to 16 bits as a 16-bit register would;
+    // a key with no digits at all (empty included) reads 0.
     std::string_view v = *value;
     size_t i = 0;
     bool negative = false;
-    if (v[0] == '-' || v[0] == '+') {
+    if (!v.empty() && (v[0] == '-' || v[0] == '+')) {
         negative = v[0] == '-';
         ++i;
     }

@@ -143,7 +143,7 @@ TEST_F(Profile, ReadsSignedDecimalPrefixAs16Bits) {
     } cases[] = {
         {"a", 99, 12},   {"b", 99, 0},    {"c", 99, 0xFFF8}, {"d", 99, 7},
         {"e", 99, 4464},                                      // 70000 kept to 16 bits
-        {"f", 99, 5},    {"g", 99, 99},   {"h", 99, 42},     {"i", 99, 0},
+        {"f", 99, 5},    {"g", 99, 0},    {"h", 99, 42},     {"i", 99, 0},  // g: present but empty
         {"missing", -1, 0xFFFF},          {"missing", INT(0x8000), 0x8000},
     };
     for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt("n", c.key, c.def, ini.c_str()), c.want) << c.key;

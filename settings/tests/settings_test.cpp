@@ -124,6 +124,14 @@ TEST_F(Settings, StoredValuesReadWithTheirRules) {
     EXPECT_EQ(GetIniTitleBarDate(), 5);
     EXPECT_EQ(GetIniWindowX(), INT(-32768));
     EXPECT_EQ(GetIniWindowY(), INT(-32768));
+
+    // A key present with nothing after "=" reads 0; only an absent key takes its default.
+    Put("[Window]\nTitleBarDate=\nGColorG=\nX=\n");
+    EXPECT_EQ(GetIniTitleBarDate(), 0);
+    GetIniColors();
+    EXPECT_EQ(gclr, RGB(0, 0, 0));
+    EXPECT_EQ(GetIniWindowX(), 0);
+    EXPECT_EQ(GetIniWindowY(), INT(-32768));
 }
 
 TEST_F(Settings, SavingKeepsAHandEditedFileAndReplacesItOnce) {
