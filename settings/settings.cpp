@@ -3,6 +3,7 @@
 #include "settings.h"
 
 #include <stdio.h>
+#include <string.h>
 
 char szIniPath[256];
 COLORREF gclr = RGB(0, 128, 0);
@@ -73,9 +74,27 @@ static void PutIniInt(LPCSTR szSection, LPCSTR szKey, INT nValue) {
     WritePrivateProfileString(szSection, szKey, szValue, szIniPath);
 }
 
+// Whether the reader would give a value back changed: it trims blanks at
+// either end and takes off one pair of matching quotes.
+static BOOL NeedsQuotes(LPCSTR szValue) {
+    static const char szBlanks[] = " \t\v\f\r";
+    INT nLen = lstrlen(szValue);
+    if (nLen == 0) return FALSE;
+    if (strchr(szBlanks, szValue[0]) || strchr(szBlanks, szValue[nLen - 1])) return TRUE;
+    return nLen >= 2 && (szValue[0] == '"' || szValue[0] == '\'') && szValue[nLen - 1] == szValue[0];
+}
+
 void PutIniSettings(INT nX, INT nY, LPCSTR szPath, INT nTitleBarDate) {
+    char szQuoted[256 + 2];  // a path of up to 255 bytes in double quotes
+
     PutIniInt(szWindow, "X", nX);
     PutIniInt(szWindow, "Y", nY);
+    // Such a path is stored in double quotes, so the next start reads it
+    // exactly; every other path is stored as it is.
+    if (NeedsQuotes(szPath) && lstrlen(szPath) < 256) {
+        snprintf(szQuoted, sizeof szQuoted, "\"%s\"", szPath);
+        szPath = szQuoted;
+    }
     WritePrivateProfileString(szPathSection, "ZovLogPath", szPath, szIniPath);
     PutIniInt(szWindow, "TitleBarDate", nTitleBarDate);
     for (INT i = 0; i < 5; i++) {

@@ -260,6 +260,37 @@ TEST_F(App, EveryMenuCommand) {
     EXPECT_EQ(ini["Window/MColorR"] + "," + ini["Window/MColorG"] + "," + ini["Window/MColorB"], "7,8,9");
 }
 
+TEST_F(App, TheChosenRecordFileIsTheOneReadAfterARestart) {
+    const std::string first = dir + "/first.txt", blanks = dir + "/ zov.log ";
+    WriteRecords(first, {{0, 10}});
+    WriteRecords(blanks, {{0, 120}});
+    WriteSettings(first);
+    RunProgram("", [&](HWND hWnd) {
+        // A name with a line break is refused with a message and not used.
+        const std::string broken = dir + "/zov\n.log";
+        WriteRecords(broken, {{0, 70}});
+        pxtest::FileDialogAnswers().push_back(broken);
+        SendMessage(hWnd, WM_COMMAND, IDM_OPEN, 0);
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+        EXPECT_EQ(pxtest::MessageBoxCalls()[0].text,
+                  "選択したファイルのパス名に改行が含まれているため、使用できません。");
+        EXPECT_STREQ(szZovLogPath, first.c_str());
+        EXPECT_EQ(lTCharge, 10);
+        // Blanks at both ends of the name are kept.
+        pxtest::FileDialogAnswers().push_back(blanks);
+        SendMessage(hWnd, WM_COMMAND, IDM_OPEN, 0);
+        EXPECT_EQ(lTCharge, 120);
+    });
+    EXPECT_EQ(ReadIni(IniPath())["Path/ZovLogPath"], "\"" + blanks + "\"");
+    ClearRecords();
+    RunProgram("", [&](HWND) {
+        EXPECT_STREQ(szZovLogPath, blanks.c_str());
+        EXPECT_EQ(lTCharge, 120);
+    });
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+    EXPECT_EQ(ReadIni(IniPath())["Path/ZovLogPath"], "\"" + blanks + "\"");
+}
+
 TEST_F(App, TitleWithoutDateWhenSwitchedOff) {
     const std::string records = dir + "/records.txt";
     WriteRecords(records, {});

@@ -291,7 +291,7 @@ TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
 }
 
 TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {{0, 100}});
     WriteSettings();
     ASSERT_EQ(mkfifo((dir + "/PAXMORA.LOG").c_str(), 0600), 0);

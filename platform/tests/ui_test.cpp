@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "kernel/text.h"
 #include "qt/qt.h"
 #include "pxtest.h"
 #include "pxtest_support.h"
@@ -243,6 +244,24 @@ TEST_F(FileDialog, APathThatDoesNotFitIsRefusedWhole) {
             EXPECT_EQ(Cwd(), Dir());
             ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);  // the user is told why
         }
+    }
+}
+
+TEST_F(FileDialog, ANameWithALineBreakIsRefusedWithAMessage) {
+    for (const std::string& path : {Dir() + "/a\nb.log", Dir() + "/ab.log\r", Dir() + "/\r\n"}) {
+        ClearRecords();
+        ASSERT_TRUE(QDir::setCurrent(Here()));
+        OpenFile f(0);
+        std::strcpy(f.buf, "keep");
+        pxtest::FileDialogAnswers().push_back(path);
+        EXPECT_FALSE(GetOpenFileName(&f.ofn));
+        EXPECT_STREQ(f.buf, "keep");
+        EXPECT_EQ(Cwd(), Dir());
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+        const auto& box = pxtest::MessageBoxCalls()[0];
+        EXPECT_EQ(px::Cp932ToUtf8(box.text), "選択したファイルのパス名に改行が含まれているため、使用できません。");
+        EXPECT_EQ(box.owner, f.ofn.hwndOwner);
+        EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONEXCLAMATION));
     }
 }
 

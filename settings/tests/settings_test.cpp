@@ -112,6 +112,38 @@ TEST_F(Settings, EveryKeyRoundTripsInItsOrder) {
     EXPECT_EQ(mclr, RGB(255, 255, 255));
 }
 
+TEST_F(Settings, EveryRecordFileNameReadsBackTheSame) {
+    const std::string longest = "/" + std::string(253, 'p') + " ";  // 255 bytes with a blank at the end
+    struct Case {
+        std::string path, stored;  // stored: the value as the file holds it
+    } cases[] = {
+        {"/home/u/zov.log", "/home/u/zov.log"},
+        {"/home/u/料金 記録.log", "/home/u/料金 記録.log"},
+        {"/home/u/zov.log ", "\"/home/u/zov.log \""},
+        {" zov.log", "\" zov.log\""},
+        {"/home/u/zov.log\t", "\"/home/u/zov.log\t\""},
+        {"\"zov.log\"", "\"\"zov.log\"\""},
+        {"'zov.log'", "\"'zov.log'\""},
+        {"\"zov.log", "\"zov.log"},      // no matching pair: as it is
+        {"zov \"a\" log", "zov \"a\" log"},
+        {"\"", "\""},
+        {"", ""},
+        {"ERROR", "ERROR"},
+        {longest, "\"" + longest + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PutIniSettings(0, 0, c.path.c_str(), 1);
+        const std::string disk = Disk();
+        const size_t at = disk.find("ZovLogPath=");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(disk.substr(at + 11, disk.find("\r\n", at) - at - 11), c.stored);
+        char szPath[256];
+        GetIniZovLogPath(szPath);
+        EXPECT_EQ(std::string(szPath), c.path);
+    }
+}
+
 TEST_F(Settings, StoredValuesReadWithTheirRules) {
     Put("[Window]\nGColorR=300\nGColorG=-1\nGColorB=256\nAColorG=12abc\nTitleBarDate=5\nX=-32768\n"
         "[Path]\nZovLogPath=\n");
