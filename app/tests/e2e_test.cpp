@@ -2,6 +2,7 @@
 // process, looked at with xdotool and xshot, closed as a window manager
 // closes windows.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -55,11 +56,15 @@ bool WaitFor(F done, int ms = 10000) {
 // One running copy of the program, in its own directory with its own
 // settings file beside it.
 struct Program {
-    std::string dir, display;
+    std::string dir, display, exe;
+    std::vector<std::pair<std::string, std::string>> env;  // set for the program
+    bool ordinaryUser = false;  // when the tests run as root, run it as nobody
     pid_t pid = -1;
 
-    Program(const std::string& d, const std::string& disp) : dir(d), display(disp) {
-        fs::copy_file(PAXMORA_EXE, dir + "/paxmora", fs::copy_options::overwrite_existing);
+    // The executable is copied into exeDir (by default the program's own directory).
+    Program(const std::string& d, const std::string& disp, const std::string& exeDir = "")
+        : dir(d), display(disp), exe((exeDir.empty() ? d : exeDir) + "/paxmora") {
+        fs::copy_file(PAXMORA_EXE, exe, fs::copy_options::overwrite_existing);
     }
     std::string Ini() const { return dir + "/paxmora.ini"; }
 
@@ -69,10 +74,13 @@ struct Program {
             if (chdir(dir.c_str()) != 0) _exit(127);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            if (ordinaryUser && getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+                _exit(126);
             if (arg.empty())
-                execl("./paxmora", "paxmora", static_cast<char*>(nullptr));
+                execl(exe.c_str(), "paxmora", static_cast<char*>(nullptr));
             else
-                execl("./paxmora", "paxmora", arg.c_str(), static_cast<char*>(nullptr));
+                execl(exe.c_str(), "paxmora", arg.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -302,6 +310,40 @@ TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
     EXPECT_EQ(fs::status(dir + "/PAXMORA.LOG").type(), fs::file_type::fifo);
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
+    NEED_XVFB();
+    // The program in a directory nobody may write to, no settings file beside it.
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const std::string bin = dir + "/bin", own = dir + "/cfg/paxmora/paxmora.ini";
+    fs::create_directories(bin);
+    fs::create_directories(dir + "/cfg/paxmora");
+    WriteText(own, "[Window]\nX=20\nY=30\nTitleBarDate=0\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    if (getuid() == 0) {
+        for (const std::string& path : {dir + "/cfg", dir + "/cfg/paxmora", own})
+            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+    }
+    Program p(dir, Display(), bin);
+    fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    p.ordinaryUser = true;
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora");
+    ASSERT_NE(win, "") << "no main window (or the file dialog of a first start)";
+    EXPECT_EQ(p.Name(win), "Paxmora");  // the title setting came from that file
+    Sh(p.display, "xdotool windowmove " + win + " 123 145");
+    EXPECT_TRUE(WaitFor([&] {
+        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
+    }));
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(own);
+    EXPECT_EQ(ini["Window/X"], "123");
+    EXPECT_EQ(ini["Path/ZovLogPath"], dir + "/records.txt");
+    EXPECT_FALSE(fs::exists(bin + "/paxmora.ini"));
+    fs::permissions(bin, fs::perms::owner_all);
 }
 
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
