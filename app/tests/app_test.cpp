@@ -14,6 +14,7 @@
 #include "app_runner.h"
 #include "charge/charge.h"
 #include "pxtest.h"
+#include "pxtest_profile.h"
 #include "settings/settings.h"
 
 using namespace apptest;
@@ -289,6 +290,31 @@ TEST_F(App, TheChosenRecordFileIsTheOneReadAfterARestart) {
     });
     EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
     EXPECT_EQ(ReadIni(IniPath())["Path/ZovLogPath"], "\"" + blanks + "\"");
+}
+
+TEST_F(App, HelpFromAProgramInADirectoryTooLongForTheBuffer) {
+    const std::string records = dir + "/records.txt";
+    WriteRecords(records, {});
+    WriteSettings(records);
+    // A Windows directory of 280 bytes, with the help file in it.
+    const std::string deep = dir + "/" + std::string(279 - dir.size(), 'w');
+    ASSERT_EQ(deep.size(), 280u);
+    std::filesystem::create_directories(deep);
+    WriteText(deep + "/WINHELP.HLP", "x");
+    RunProgram("", [&](HWND hWnd) {
+        pxtest::SetModulePath((deep + "/paxmora").c_str());
+        char szWinDir[256];
+        memset(szWinDir, 'x', sizeof szWinDir);
+        EXPECT_EQ(GetWindowsDirectory(szWinDir, sizeof szWinDir), 281u);
+        EXPECT_EQ(szWinDir[0], '\0');
+        SendMessage(hWnd, WM_COMMAND, IDM_HELPHELP, 0);
+        pxtest::SetModulePath(nullptr);
+    });
+    ASSERT_EQ(pxtest::HelpCalls().size(), 1u);
+    EXPECT_EQ(pxtest::HelpCalls()[0].file, "WINHELP.HLP");
+    ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+    // Found there, and the box names it exactly.
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].text, "ヘルプファイル「WINHELP.HLP」は、この環境では表示できません。");
 }
 
 TEST_F(App, TitleWithoutDateWhenSwitchedOff) {

@@ -313,7 +313,7 @@ TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
 }
 
 TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, no settings file beside it.
     WriteRecords(dir + "/records.txt", {{0, 100}});
     const std::string bin = dir + "/bin", own = dir + "/cfg/paxmora/paxmora.ini";
@@ -344,6 +344,31 @@ TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
     EXPECT_EQ(ini["Path/ZovLogPath"], dir + "/records.txt");
     EXPECT_FALSE(fs::exists(bin + "/paxmora.ini"));
     fs::permissions(bin, fs::perms::owner_all);
+}
+
+TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {});
+    const std::string deep = dir + "/" + std::string(279 - dir.size(), 'w');  // 280 bytes
+    fs::create_directories(deep);
+    WriteText(deep + "/WINHELP.HLP", "x");
+    // Too long for a settings file beside it as well: that is in the user's directory.
+    fs::create_directories(dir + "/cfg/paxmora");
+    WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    Program p(dir, screen.name, deep);
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    // Alt+H opens "&Help"; H is the access key of its second item.
+    Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+h h");
+    std::string box = p.WaitWindow("^ヘルプ$");
+    ASSERT_NE(box, "") << "no help message box";
+    p.Key(box, "Return");
+    EXPECT_TRUE(WaitFor([&] { return p.Find("^ヘルプ$").empty(); }));
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
 }
 
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {

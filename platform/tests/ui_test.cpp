@@ -358,9 +358,13 @@ TEST(WindowsDirectory, TheExecutablesDirectoryWithoutTrailingSlash) {
     EXPECT_EQ(std::string(buf), dir);
     EXPECT_EQ(n, dir.size());
     EXPECT_NE(dir.back(), '/');
-    char small[4] = "abc";
-    EXPECT_EQ(GetWindowsDirectory(small, sizeof small), dir.size() + 1);  // the size it needs
-    EXPECT_STREQ(small, "abc");
+    // Too small: an empty string, and the size it needs.
+    for (size_t size : {size_t(1), size_t(4), dir.size()}) {
+        std::string small(size, 'x');
+        EXPECT_EQ(GetWindowsDirectory(small.data(), UINT(size)), dir.size() + 1);
+        EXPECT_EQ(small[0], '\0') << size;
+    }
+    EXPECT_EQ(GetWindowsDirectory(buf, UINT(dir.size() + 1)), dir.size());
 }
 
 }  // namespace
