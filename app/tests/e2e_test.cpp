@@ -371,6 +371,46 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
+    NEED_XVFB();
+    // The program in a directory nobody may write to, its settings file
+    // beside it: the user's own and writable, then read-only.
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const std::string bin = dir + "/bin", ini = bin + "/paxmora.ini";
+    fs::create_directories(bin);
+    const std::string before = "[Window]\nX=20\nY=30\n[Path]\nZovLogPath=" + dir + "/records.txt\n";
+    const fs::perms readOnlyDir = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        fs::permissions(bin, fs::perms::owner_all);
+        WriteText(ini, before);
+        if (getuid() == 0) {
+            ASSERT_EQ(chown(ini.c_str(), 65534, 65534), 0);
+        }
+        fs::permissions(ini, writable ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read
+                                      : fs::perms::owner_read | fs::perms::others_read);
+        Program p(dir, Display(), bin);
+        fs::permissions(bin, readOnlyDir);
+        p.ordinaryUser = true;
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        Sh(p.display, "xdotool windowmove " + win + " 123 145");
+        EXPECT_TRUE(WaitFor([&] {
+            return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
+        }));
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        auto saved = ReadIni(ini);
+        EXPECT_EQ(saved["Window/X"], writable ? "123" : "20");
+        EXPECT_EQ(saved["Path/ZovLogPath"], dir + "/records.txt");
+        EXPECT_EQ(saved.count("Window/GColorG"), writable ? 1u : 0u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 2);  // no temporary file
+    }
+    fs::permissions(bin, fs::perms::owner_all);
+}
+
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
     PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {});
