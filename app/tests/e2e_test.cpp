@@ -131,6 +131,12 @@ struct Program {
         return QImage(QString::fromStdString(png));
     }
     void Close(const std::string& win) const { Sh(display, std::string(XSHOT_EXE) + " close " + win); }
+    // Moves the window (without a window manager the move is there at once).
+    bool MoveTo(const std::string& win, int x, int y) const {
+        Sh(display, "xdotool windowmove " + win + " " + std::to_string(x) + " " + std::to_string(y));
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        return WaitFor([&] { return Sh(display, "xdotool getwindowgeometry " + win).find(at) != std::string::npos; });
+    }
 };
 
 // The first row of the client area: where the white graph area (130 rows,
@@ -333,10 +339,7 @@ TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
     std::string win = p.WaitWindow("^Paxmora");
     ASSERT_NE(win, "") << "no main window (or the file dialog of a first start)";
     EXPECT_EQ(p.Name(win), "Paxmora");  // the title setting came from that file
-    Sh(p.display, "xdotool windowmove " + win + " 123 145");
-    EXPECT_TRUE(WaitFor([&] {
-        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
-    }));
+    EXPECT_TRUE(p.MoveTo(win, 123, 145));
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
     auto ini = ReadIni(own);
@@ -396,10 +399,7 @@ TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
         p.Start();
         std::string win = p.WaitWindow("^Paxmora - ");
         ASSERT_NE(win, "");
-        Sh(p.display, "xdotool windowmove " + win + " 123 145");
-        EXPECT_TRUE(WaitFor([&] {
-            return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
-        }));
+        EXPECT_TRUE(p.MoveTo(win, 123, 145));
         p.Close(win);
         EXPECT_EQ(p.Wait(), 0);
         auto saved = ReadIni(ini);
@@ -443,10 +443,7 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
     // then puts its own back.
     Sh(p.display, "xdotool windowsize " + win + " 500 420");
     EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
-    Sh(p.display, "xdotool windowmove " + win + " 123 145");
-    EXPECT_TRUE(WaitFor([&] {
-        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
-    }));
+    EXPECT_TRUE(p.MoveTo(win, 123, 145));
     EXPECT_EQ(Sh(p.display, std::string(XSHOT_EXE) + " size " + win), size);
     // Closed right after the move: the platform takes the move in first.
     p.Close(win);
