@@ -321,6 +321,7 @@ TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
 TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
     PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, no settings file beside it.
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     WriteRecords(dir + "/records.txt", {{0, 100}});
     const std::string bin = dir + "/bin", own = dir + "/cfg/paxmora/paxmora.ini";
     fs::create_directories(bin);
@@ -375,9 +376,10 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
 }
 
 TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
-    NEED_XVFB();
+    PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, its settings file
     // beside it: the user's own and writable, then read-only.
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
     WriteRecords(dir + "/records.txt", {{0, 100}});
     const std::string bin = dir + "/bin", ini = bin + "/paxmora.ini";
     fs::create_directories(bin);
