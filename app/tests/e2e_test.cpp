@@ -75,7 +75,8 @@ struct Program {
             setenv("DISPLAY", display.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-            if (ordinaryUser && getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            if (ordinaryUser && getuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(pxtest::kNobody) != 0 || setuid(pxtest::kNobody) != 0))
                 _exit(126);
             if (arg.empty())
                 execl(exe.c_str(), "paxmora", static_cast<char*>(nullptr));
@@ -329,7 +330,7 @@ TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
     WriteText(own, "[Window]\nX=20\nY=30\nTitleBarDate=0\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
     if (getuid() == 0) {
         for (const std::string& path : {dir + "/cfg", dir + "/cfg/paxmora", own})
-            ASSERT_EQ(chown(path.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(path.c_str(), pxtest::kNobody, pxtest::kNobody), 0);
     }
     Program p(dir, Display(), bin);
     fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
@@ -391,7 +392,7 @@ TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
         fs::permissions(bin, fs::perms::owner_all);
         WriteText(ini, before);
         if (getuid() == 0) {
-            ASSERT_EQ(chown(ini.c_str(), 65534, 65534), 0);
+            ASSERT_EQ(chown(ini.c_str(), pxtest::kNobody, pxtest::kNobody), 0);
         }
         fs::permissions(ini, writable ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read
                                       : fs::perms::owner_read | fs::perms::others_read);

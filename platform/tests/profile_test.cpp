@@ -235,26 +235,8 @@ TEST_F(Profile, FailedReplacementKeepsTheOldFile) {
     }
 }
 
-// Root may write anywhere; where rights matter the test runs as an
-// ordinary user (nobody) for the time of one scope.
-constexpr uid_t kNobody = 65534;
-struct AsOrdinaryUser {
-    bool root = geteuid() == 0;
-    AsOrdinaryUser() {
-        if (root) {
-            EXPECT_TRUE(setegid(kNobody) == 0 && seteuid(kNobody) == 0);
-        }
-    }
-    ~AsOrdinaryUser() {
-        if (root) {
-            EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
-        }
-    }
-};
-
-// What the ordinary user is, whether the tests run as root or not.
-uid_t UserId() { return geteuid() == 0 ? kNobody : geteuid(); }
-gid_t GroupId() { return getegid() == 0 ? kNobody : getegid(); }
+uid_t UserId() { return pxtest::AsOrdinaryUser::Uid(); }
+gid_t GroupId() { return pxtest::AsOrdinaryUser::Gid(); }
 
 std::string Bytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -293,7 +275,7 @@ TEST_F(Profile, AFileInADirectoryThatCannotBeWrittenIsRewrittenInPlace) {
     UserFile(file, old, fs::perms::owner_read | fs::perms::owner_write);
     const ino_t inode = Inode(file);
     {
-        AsOrdinaryUser user;
+        pxtest::AsOrdinaryUser user;
         // A full disk at the first write leaves the old text as it was.
         pxtest::FailNextProfileReplace(pxtest::ProfileFault::Write);
         WritePrivateProfileString("W", "A", "1", file.c_str());
@@ -328,7 +310,7 @@ TEST_F(Profile, AFileTheUserMayNotWriteIsNeverReplaced) {
         const fs::path file = rw / name;
         const ino_t inode = Inode(file);
         {
-            AsOrdinaryUser user;
+            pxtest::AsOrdinaryUser user;
             WritePrivateProfileString("W", "A", "1", file.c_str());
             EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
         }
@@ -341,7 +323,7 @@ TEST_F(Profile, AFileTheUserMayNotWriteIsNeverReplaced) {
     UserFile(shared, old, rw_r | fs::perms::others_write, false);
     const ino_t inode = Inode(shared);
     {
-        AsOrdinaryUser user;
+        pxtest::AsOrdinaryUser user;
         WritePrivateProfileString("W", "A", "1", shared.c_str());
         EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, shared.c_str()));
     }

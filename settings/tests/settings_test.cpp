@@ -60,22 +60,6 @@ struct EnvVar {
     }
 };
 
-// Root may write anywhere; where rights matter the test runs as an
-// ordinary user (nobody) for the time of one scope.
-struct AsOrdinaryUser {
-    bool root = geteuid() == 0;
-    AsOrdinaryUser() {
-        if (root) {
-            EXPECT_TRUE(setegid(65534) == 0 && seteuid(65534) == 0);
-        }
-    }
-    ~AsOrdinaryUser() {
-        if (root) {
-            EXPECT_TRUE(seteuid(0) == 0 && setegid(0) == 0);
-        }
-    }
-};
-
 std::string IniPathFor(const std::string& module) {
     pxtest::SetModulePath(module.c_str());
     SetIniPath(nullptr);
@@ -86,17 +70,16 @@ std::string IniPathFor(const std::string& module) {
 class SettingsPath : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/px-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
+        fs::permissions(dir, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
         xdg.emplace("XDG_CONFIG_HOME", (dir / "cfg").c_str());
     }
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir / "ro", fs::perms::owner_all, ec);
-        fs::remove_all(dir);
     }
+    pxtest::TempDir tmp{"settings-path"};
     fs::path dir;
     std::optional<EnvVar> xdg;
 };
@@ -159,7 +142,7 @@ TEST_F(SettingsPath, AReadOnlyDirectoryKeepsAFileThatIsThere) {
     std::ofstream(ro / "kept.ini") << "[Window]\nX=7\n";
     fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
                             fs::perms::others_read | fs::perms::others_exec);
-    AsOrdinaryUser user;
+    pxtest::AsOrdinaryUser user;
     EXPECT_EQ(IniPathFor((ro / "kept").string()), (ro / "kept.ini").string());
     EXPECT_EQ(GetIniWindowX(), 7);
     EXPECT_EQ(IniPathFor((ro / "paxmora").string()), (dir / "cfg/paxmora/paxmora.ini").string());
