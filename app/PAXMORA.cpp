@@ -151,6 +151,7 @@ static void OnPaint(HWND hWnd) {
 
 static void OnCommand(HWND hWnd, WPARAM wParam) {
     char szHelpPath[256];
+    UINT nLen;
     LPSTR lpPath;
 
     switch (wParam) {
@@ -163,10 +164,14 @@ static void OnCommand(HWND hWnd, WPARAM wParam) {
             WinHelp(hWnd, "PAXMORA.HLP", HELP_INDEX, 0);
             break;
         case IDM_HELPHELP:
-            GetWindowsDirectory(szHelpPath, sizeof(szHelpPath));
-            // The directory leaves room for the name; a longer one is cut first.
-            szHelpPath[sizeof(szHelpPath) - sizeof("\\WINHELP.HLP")] = '\0';
-            lstrcat(szHelpPath, "\\WINHELP.HLP");
+            // A Windows directory too long for the buffer with the name after
+            // it is never cut: the bare name goes to the help system, which
+            // looks for it in the Windows directory itself.
+            nLen = GetWindowsDirectory(szHelpPath, sizeof(szHelpPath));
+            if (nLen == 0 || nLen + sizeof("\\WINHELP.HLP") > sizeof(szHelpPath))
+                lstrcpy(szHelpPath, "WINHELP.HLP");
+            else
+                lstrcat(szHelpPath, "\\WINHELP.HLP");
             WinHelp(hWnd, szHelpPath, HELP_INDEX, 0);
             break;
         case IDM_OPEN:

@@ -1,5 +1,7 @@
 // GetCharge: every total, recomputed from the whole charge record file.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -10,15 +12,15 @@ char szZovLogPath[256];
 
 // Only a regular file is a record file.  fopen() opens a directory for
 // reading on Linux, blocks on a pipe until a writer comes, and a device may
-// never end; the path is looked at before the open for that reason.
+// never end.  The file is opened without waiting and what was opened is
+// looked at, so a pipe put in its place at any moment cannot hold the start.
 static FILE* OpenRecordFile(void) {
+    int fd = open(szZovLogPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return NULL;
     struct stat st;
-    if (stat(szZovLogPath, &st) != 0 || !S_ISREG(st.st_mode)) return NULL;
-    FILE* fp = fopen(szZovLogPath, "rb");
-    if (fp && (fstat(fileno(fp), &st) != 0 || !S_ISREG(st.st_mode))) {
-        fclose(fp);
-        fp = NULL;
-    }
+    FILE* fp = NULL;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
+    if (!fp) close(fd);
     return fp;
 }
 

@@ -2,7 +2,12 @@
 // start-up and at window creation, written once when the window goes.
 #include "settings.h"
 
+#include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 char szIniPath[256];
 COLORREF gclr = RGB(0, 128, 0);
@@ -25,25 +30,88 @@ static const BYTE nColorDefault[5][3] = {{0, 128, 0}, {0, 0, 0}, {0, 0, 0}, {0, 
 
 // The settings file is named after the executable: a name ending in a dot and
 // three characters (PAXMORA.EXE) gets "INI" for those three, any other name
-// (paxmora) gets ".ini" appended.  A name that would not fit the 256-byte
-// buffer leaves szIniPath empty: the defaults are used and nothing is saved,
-// rather than writing a cut name somewhere else.
+// (paxmora) gets ".ini" appended.  It lives beside the executable when it is
+// there or can be made there.  Otherwise (a system-wide install, a shared
+// read-only directory) it is the user's own: $XDG_CONFIG_HOME/paxmora/ (by
+// default ~/.config/paxmora/) with the same name.  A path that would not fit
+// the 256-byte buffer is never cut: with no place left szIniPath stays
+// empty, the defaults are used and nothing is saved.
+static BOOL fIniOwnDir;  // szIniPath is in the user's configuration directory
+
+// Whether the settings file can be used beside the executable.
+static BOOL UsableBeside(LPCSTR szPath, INT nName) {
+    struct stat st;
+    if (stat(szPath, &st) == 0) return TRUE;
+    char szDir[256];
+    if (nName <= 1) {
+        lstrcpy(szDir, nName == 1 ? "/" : ".");
+    } else {
+        memcpy(szDir, szPath, (size_t)(nName - 1));
+        szDir[nName - 1] = '\0';
+    }
+    // With the user's own rights, as creating the file would need them.
+    return faccessat(AT_FDCWD, szDir, W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+// $XDG_CONFIG_HOME/paxmora/szName, or ~/.config/paxmora/szName; only an
+// absolute directory counts.  FALSE when there is none or it does not fit.
+static BOOL OwnIniPath(LPSTR szPath, LPCSTR szName) {
+    const char* szBase = getenv("XDG_CONFIG_HOME");
+    const char* szMore = "";
+    if (szBase == NULL || szBase[0] != '/') {
+        szBase = getenv("HOME");
+        szMore = "/.config";
+        if (szBase == NULL || szBase[0] != '/') return FALSE;
+    }
+    INT n = snprintf(szPath, 256, "%s%s/paxmora/%s", szBase, szMore, szName);
+    return n > 0 && n < 256;
+}
+
 void SetIniPath(HINSTANCE hInst) {
-    char szModule[258];  // room to see a module name too long for szIniPath
+    char szModule[4096];  // a whole Linux path, to find the name at its end
+    char szName[258];     // the settings file's own name
     INT nLen = GetModuleFileName(hInst, szModule, sizeof szModule);
-    INT nName = nLen;    // start of the last part of the path
+    INT nName = nLen;     // start of the last part of the path
     while (nName > 0 && szModule[nName - 1] != '/') nName--;
 
     szIniPath[0] = '\0';
-    if (nLen - nName >= 4 && szModule[nLen - 4] == '.') {
-        if (nLen >= (INT)sizeof szIniPath) return;
-        szModule[nLen - 3] = '\0';
-        lstrcpy(szIniPath, szModule);
-        lstrcat(szIniPath, "INI");
-    } else if (nLen > 0) {
-        if (nLen + 4 >= (INT)sizeof szIniPath) return;
-        lstrcpy(szIniPath, szModule);
-        lstrcat(szIniPath, ".ini");
+    fIniOwnDir = FALSE;
+    // No name, or a module path cut by the buffer: no settings file.
+    if (nLen <= nName || nLen >= (INT)sizeof szModule - 1 || nLen - nName > 255) return;
+    lstrcpy(szName, szModule + nName);
+    INT nNameLen = nLen - nName;
+    if (nNameLen >= 4 && szName[nNameLen - 4] == '.') {
+        lstrcpy(szName + nNameLen - 3, "INI");
+    } else {
+        if (nNameLen + 4 >= (INT)sizeof szName) return;
+        lstrcat(szName, ".ini");
+    }
+
+    BOOL fFits = nName + lstrlen(szName) < (INT)sizeof szIniPath;
+    if (fFits) {
+        memcpy(szIniPath, szModule, (size_t)nName);
+        lstrcpy(szIniPath + nName, szName);
+        if (UsableBeside(szIniPath, nName)) return;
+    }
+    char szOwn[256];
+    if (OwnIniPath(szOwn, szName)) {
+        lstrcpy(szIniPath, szOwn);
+        fIniOwnDir = TRUE;
+    } else if (!fFits) {
+        szIniPath[0] = '\0';
+    }
+}
+
+// The user's configuration directory is made when the settings are first
+// saved there, each missing level private to the user.
+static void MakeOwnIniDir(void) {
+    char szDir[256];
+    lstrcpy(szDir, szIniPath);
+    for (INT i = 1; szDir[i] != '\0'; i++) {
+        if (szDir[i] != '/') continue;
+        szDir[i] = '\0';
+        mkdir(szDir, 0700);
+        szDir[i] = '/';
     }
 }
 
@@ -73,9 +141,28 @@ static void PutIniInt(LPCSTR szSection, LPCSTR szKey, INT nValue) {
     WritePrivateProfileString(szSection, szKey, szValue, szIniPath);
 }
 
+// Whether the reader would give a value back changed: it trims blanks at
+// either end and takes off one pair of matching quotes.
+static BOOL NeedsQuotes(LPCSTR szValue) {
+    static const char szBlanks[] = " \t\v\f\r";
+    INT nLen = lstrlen(szValue);
+    if (nLen == 0) return FALSE;
+    if (strchr(szBlanks, szValue[0]) || strchr(szBlanks, szValue[nLen - 1])) return TRUE;
+    return nLen >= 2 && (szValue[0] == '"' || szValue[0] == '\'') && szValue[nLen - 1] == szValue[0];
+}
+
 void PutIniSettings(INT nX, INT nY, LPCSTR szPath, INT nTitleBarDate) {
+    char szQuoted[256 + 2];  // a path of up to 255 bytes in double quotes
+
+    if (fIniOwnDir) MakeOwnIniDir();
     PutIniInt(szWindow, "X", nX);
     PutIniInt(szWindow, "Y", nY);
+    // Such a path is stored in double quotes, so the next start reads it
+    // exactly; every other path is stored as it is.
+    if (NeedsQuotes(szPath) && lstrlen(szPath) < 256) {
+        snprintf(szQuoted, sizeof szQuoted, "\"%s\"", szPath);
+        szPath = szQuoted;
+    }
     WritePrivateProfileString(szPathSection, "ZovLogPath", szPath, szIniPath);
     PutIniInt(szWindow, "TitleBarDate", nTitleBarDate);
     for (INT i = 0; i < 5; i++) {

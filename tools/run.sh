@@ -14,7 +14,10 @@ cmake --build --preset default -j "$(nproc)" --target paxmora xshot
 
 run=build/run
 mkdir -p "$run"
-bash tools/sample-records "$run/records.txt"
+if ! bash tools/sample-records "$run/records.txt" || [ ! -s "$run/records.txt" ]; then
+  echo "run.sh: the sample charge record file $run/records.txt could not be made" >&2
+  exit 1
+fi
 # A copy of the program with its own settings beside it (paxmora.ini).
 cp build/default/app/paxmora "$run/paxmora"
 if [ ! -e "$run/paxmora.ini" ]; then

@@ -14,6 +14,7 @@
 #include "app_runner.h"
 #include "charge/charge.h"
 #include "pxtest.h"
+#include "pxtest_profile.h"
 #include "settings/settings.h"
 
 using namespace apptest;
@@ -262,6 +263,62 @@ TEST_F(App, EveryMenuCommand) {
     EXPECT_EQ(ini["Window/GColorR"] + "," + ini["Window/GColorG"] + "," + ini["Window/GColorB"], "255,0,0");
     EXPECT_EQ(ini["Window/AColorR"] + "," + ini["Window/AColorG"] + "," + ini["Window/AColorB"], "0,0,0");
     EXPECT_EQ(ini["Window/MColorR"] + "," + ini["Window/MColorG"] + "," + ini["Window/MColorB"], "7,8,9");
+}
+
+TEST_F(App, TheChosenRecordFileIsTheOneReadAfterARestart) {
+    const std::string first = dir + "/first.txt", blanks = dir + "/ zov.log ";
+    WriteRecords(first, {{0, 10}});
+    WriteRecords(blanks, {{0, 120}});
+    WriteSettings(first);
+    RunProgram("", [&](HWND hWnd) {
+        // A name with a line break is refused with a message and not used.
+        const std::string broken = dir + "/zov\n.log";
+        WriteRecords(broken, {{0, 70}});
+        pxtest::FileDialogAnswers().push_back(broken);
+        SendMessage(hWnd, WM_COMMAND, IDM_OPEN, 0);
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+        EXPECT_EQ(pxtest::MessageBoxCalls()[0].text,
+                  "選択したファイルのパス名に改行が含まれているため、使用できません。");
+        EXPECT_STREQ(szZovLogPath, first.c_str());
+        EXPECT_EQ(lTCharge, 10);
+        // Blanks at both ends of the name are kept.
+        pxtest::FileDialogAnswers().push_back(blanks);
+        SendMessage(hWnd, WM_COMMAND, IDM_OPEN, 0);
+        EXPECT_EQ(lTCharge, 120);
+    });
+    EXPECT_EQ(ReadIni(IniPath())["Path/ZovLogPath"], "\"" + blanks + "\"");
+    ClearRecords();
+    RunProgram("", [&](HWND) {
+        EXPECT_STREQ(szZovLogPath, blanks.c_str());
+        EXPECT_EQ(lTCharge, 120);
+    });
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+    EXPECT_EQ(ReadIni(IniPath())["Path/ZovLogPath"], "\"" + blanks + "\"");
+}
+
+TEST_F(App, HelpFromAProgramInADirectoryTooLongForTheBuffer) {
+    const std::string records = dir + "/records.txt";
+    WriteRecords(records, {});
+    WriteSettings(records);
+    // A Windows directory of 280 bytes, with the help file in it.
+    const std::string deep = dir + "/" + std::string(279 - dir.size(), 'w');
+    ASSERT_EQ(deep.size(), 280u);
+    std::filesystem::create_directories(deep);
+    WriteText(deep + "/WINHELP.HLP", "x");
+    RunProgram("", [&](HWND hWnd) {
+        pxtest::SetModulePath((deep + "/paxmora").c_str());
+        char szWinDir[256];
+        memset(szWinDir, 'x', sizeof szWinDir);
+        EXPECT_EQ(GetWindowsDirectory(szWinDir, sizeof szWinDir), 281u);
+        EXPECT_EQ(szWinDir[0], '\0');
+        SendMessage(hWnd, WM_COMMAND, IDM_HELPHELP, 0);
+        pxtest::SetModulePath(nullptr);
+    });
+    ASSERT_EQ(pxtest::HelpCalls().size(), 1u);
+    EXPECT_EQ(pxtest::HelpCalls()[0].file, "WINHELP.HLP");
+    ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+    // Found there, and the box names it exactly.
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].text, "ヘルプファイル「WINHELP.HLP」は、この環境では表示できません。");
 }
 
 TEST_F(App, TitleWithoutDateWhenSwitchedOff) {

@@ -2,9 +2,11 @@
 // process, looked at with xdotool and xshot, closed as a window manager
 // closes windows.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,11 +56,15 @@ bool WaitFor(F done, int ms = 10000) {
 // One running copy of the program, in its own directory with its own
 // settings file beside it.
 struct Program {
-    std::string dir, display;
+    std::string dir, display, exe;
+    std::vector<std::pair<std::string, std::string>> env;  // set for the program
+    bool ordinaryUser = false;  // when the tests run as root, run it as nobody
     pid_t pid = -1;
 
-    Program(const std::string& d, const std::string& disp) : dir(d), display(disp) {
-        fs::copy_file(PAXMORA_EXE, dir + "/paxmora", fs::copy_options::overwrite_existing);
+    // The executable is copied into exeDir (by default the program's own directory).
+    Program(const std::string& d, const std::string& disp, const std::string& exeDir = "")
+        : dir(d), display(disp), exe((exeDir.empty() ? d : exeDir) + "/paxmora") {
+        fs::copy_file(PAXMORA_EXE, exe, fs::copy_options::overwrite_existing);
     }
     std::string Ini() const { return dir + "/paxmora.ini"; }
 
@@ -68,10 +74,14 @@ struct Program {
             if (chdir(dir.c_str()) != 0) _exit(127);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
+            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+            if (ordinaryUser && getuid() == 0 &&
+                (setgroups(0, nullptr) != 0 || setgid(pxtest::kNobody) != 0 || setuid(pxtest::kNobody) != 0))
+                _exit(126);
             if (arg.empty())
-                execl("./paxmora", "paxmora", static_cast<char*>(nullptr));
+                execl(exe.c_str(), "paxmora", static_cast<char*>(nullptr));
             else
-                execl("./paxmora", "paxmora", arg.c_str(), static_cast<char*>(nullptr));
+                execl(exe.c_str(), "paxmora", arg.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
     }
@@ -122,6 +132,12 @@ struct Program {
         return QImage(QString::fromStdString(png));
     }
     void Close(const std::string& win) const { Sh(display, std::string(XSHOT_EXE) + " close " + win); }
+    // Moves the window (without a window manager the move is there at once).
+    bool MoveTo(const std::string& win, int x, int y) const {
+        Sh(display, "xdotool windowmove " + win + " " + std::to_string(x) + " " + std::to_string(y));
+        const std::string at = std::to_string(x) + "," + std::to_string(y);
+        return WaitFor([&] { return Sh(display, "xdotool getwindowgeometry " + win).find(at) != std::string::npos; });
+    }
 };
 
 // The first row of the client area: where the white graph area (130 rows,
@@ -204,9 +220,9 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
     void TearDown() override { fs::remove_all(dir); }
-    void WriteSettings(int titleBarDate = 1, int x = 20, int y = 30) {
+    void WriteSettings(const std::string& titleBarDate = "1", int x = 20, int y = 30) {
         WriteText(dir + "/paxmora.ini", "[Window]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) +
-                                            "\nTitleBarDate=" + std::to_string(titleBarDate) +
+                                            "\nTitleBarDate=" + titleBarDate +
                                             "\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
     }
     std::string dir;
@@ -301,17 +317,131 @@ TEST_F(EndToEnd, SwitchLWritesTheReportAndTheWindowShowsTheRecords) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(EndToEnd, APipeNamedLikeTheReportDoesNotHoldTheStart) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    ASSERT_EQ(mkfifo((dir + "/PAXMORA.LOG").c_str(), 0600), 0);
+    Program p(dir, Display());
+    p.Start("-L");
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "") << "the start waited on the pipe";
+    EXPECT_EQ(fs::status(dir + "/PAXMORA.LOG").type(), fs::file_type::fifo);
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
+    PXTEST_NEED_XVFB();
+    // The program in a directory nobody may write to, no settings file beside it.
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const std::string bin = dir + "/bin", own = dir + "/cfg/paxmora/paxmora.ini";
+    fs::create_directories(bin);
+    fs::create_directories(dir + "/cfg/paxmora");
+    WriteText(own, "[Window]\nX=20\nY=30\nTitleBarDate=0\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    if (getuid() == 0) {
+        for (const std::string& path : {dir + "/cfg", dir + "/cfg/paxmora", own})
+            ASSERT_EQ(chown(path.c_str(), pxtest::kNobody, pxtest::kNobody), 0);
+    }
+    Program p(dir, Display(), bin);
+    fs::permissions(bin, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    p.ordinaryUser = true;
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora");
+    ASSERT_NE(win, "") << "no main window (or the file dialog of a first start)";
+    EXPECT_EQ(p.Name(win), "Paxmora");  // the title setting came from that file
+    EXPECT_TRUE(p.MoveTo(win, 123, 145));
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(own);
+    EXPECT_EQ(ini["Window/X"], "123");
+    EXPECT_EQ(ini["Path/ZovLogPath"], dir + "/records.txt");
+    EXPECT_FALSE(fs::exists(bin + "/paxmora.ini"));
+    fs::permissions(bin, fs::perms::owner_all);
+}
+
+TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {});
+    const std::string deep = dir + "/" + std::string(279 - dir.size(), 'w');  // 280 bytes
+    fs::create_directories(deep);
+    WriteText(deep + "/WINHELP.HLP", "x");
+    // Too long for a settings file beside it as well: that is in the user's directory.
+    fs::create_directories(dir + "/cfg/paxmora");
+    WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    Program p(dir, screen.name, deep);
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    // Alt+H opens "&Help"; H is the access key of its second item.
+    Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+h h");
+    std::string box = p.WaitWindow("^ヘルプ$");
+    ASSERT_NE(box, "") << "no help message box";
+    p.Key(box, "Return");
+    EXPECT_TRUE(WaitFor([&] { return p.Find("^ヘルプ$").empty(); }));
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
+    PXTEST_NEED_XVFB();
+    // The program in a directory nobody may write to, its settings file
+    // beside it: the user's own and writable, then read-only.
+    fs::permissions(dir, fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add);
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const std::string bin = dir + "/bin", ini = bin + "/paxmora.ini";
+    fs::create_directories(bin);
+    const std::string before = "[Window]\nX=20\nY=30\n[Path]\nZovLogPath=" + dir + "/records.txt\n";
+    const fs::perms readOnlyDir = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                  fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+    for (bool writable : {true, false}) {
+        SCOPED_TRACE(writable);
+        fs::permissions(bin, fs::perms::owner_all);
+        WriteText(ini, before);
+        if (getuid() == 0) {
+            ASSERT_EQ(chown(ini.c_str(), pxtest::kNobody, pxtest::kNobody), 0);
+        }
+        fs::permissions(ini, writable ? fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read
+                                      : fs::perms::owner_read | fs::perms::others_read);
+        Program p(dir, Display(), bin);
+        fs::permissions(bin, readOnlyDir);
+        p.ordinaryUser = true;
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        EXPECT_TRUE(p.MoveTo(win, 123, 145));
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        auto saved = ReadIni(ini);
+        EXPECT_EQ(saved["Window/X"], writable ? "123" : "20");
+        EXPECT_EQ(saved["Path/ZovLogPath"], dir + "/records.txt");
+        EXPECT_EQ(saved.count("Window/GColorG"), writable ? 1u : 0u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 2);  // no temporary file
+    }
+    fs::permissions(bin, fs::perms::owner_all);
+}
+
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
     PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {});
-    WriteSettings(0);
-    Program p(dir, Display());
-    p.Start();
-    std::string win = p.WaitWindow("^Paxmora");
-    ASSERT_NE(win, "");
-    EXPECT_EQ(p.Name(win), "Paxmora");
-    p.Close(win);
-    EXPECT_EQ(p.Wait(), 0);
+    // "TitleBarDate=" with nothing after it reads 0 as well.
+    for (const char* value : {"0", ""}) {
+        SCOPED_TRACE(value);
+        WriteSettings(value);
+        Program p(dir, Display());
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora");
+        ASSERT_NE(win, "");
+        EXPECT_EQ(p.Name(win), "Paxmora");
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_EQ(ReadIni(p.Ini())["Window/TitleBarDate"], "0");
+    }
 }
 
 TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
@@ -328,10 +458,7 @@ TEST_F(EndToEnd, ResizingChangesNothingMovingIsSavedAndCloseWritesEveryKey) {
     // then puts its own back.
     Sh(p.display, "xdotool windowsize " + win + " 500 420");
     EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
-    Sh(p.display, "xdotool windowmove " + win + " 123 145");
-    EXPECT_TRUE(WaitFor([&] {
-        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
-    }));
+    EXPECT_TRUE(p.MoveTo(win, 123, 145));
     EXPECT_EQ(Sh(p.display, std::string(XSHOT_EXE) + " size " + win), size);
     // Closed right after the move: the platform takes the move in first.
     p.Close(win);
@@ -392,7 +519,7 @@ TEST_F(EndToEnd, UnderAWindowManagerThePositionIsTheFramesCornerAndComesBackExac
     PXTEST_NEED_XVFB();
     ManagedDisplay screen(true);
     WriteRecords(dir + "/records.txt", {{0, 100}});
-    WriteSettings(1, 0, 0);
+    WriteSettings("1", 0, 0);
     void* x = xclient::Open(screen.name);
     ASSERT_NE(x, nullptr);
     auto frameOf = [&](const std::string& win) {

@@ -3,16 +3,19 @@
 #include "reader.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "charge.h"
 #include "pxtest_records.h"
@@ -27,6 +30,12 @@ const HWND hOwner = reinterpret_cast<HWND>(7);
 // A record as the logger writes it: key, 23 columns, then the amount field.
 std::string Rec(const std::string& key, const std::string& amount, const std::string& end = "\r\n") {
     return key + std::string(23, ' ') + amount + end;
+}
+
+double Seconds() {
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 class ChargeFile : public ::testing::Test {
@@ -200,6 +209,57 @@ TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
         EXPECT_STREQ(szToday, "96/04/30");  // the keys are rebuilt all the same
         EXPECT_STREQ(szDate[0], "96/04/01");
     }
+}
+
+// A pipe swapped in for the record file at any moment, however close to the
+// open, never holds GetCharge: every call ends, with the totals or the
+// message.  If a call did wait on the pipe, the watchdog opens the pipe's
+// other end (kept under a second name), which ends the wait and fails the test.
+TEST_F(ChargeFile, PipeSwappedInNeverBlocks) {
+    SetToday(1996, 1, 31);
+    const std::string regular = dir + "/regular", pipe = dir + "/pipe", next = dir + "/next";
+    {
+        FILE* fp = fopen(regular.c_str(), "wb");
+        ASSERT_NE(fp, nullptr);
+        fputs(Rec("96/01/31", "     120").c_str(), fp);
+        fclose(fp);
+    }
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const double end = Seconds() + 1;
+    std::atomic<bool> done{false}, blocked{false};
+    std::thread swapper([&] {
+        // Alternately a link to the regular file and one to the pipe.
+        for (int i = 0; !done && Seconds() < end; ++i) {
+            unlink(next.c_str());
+            if (link(i % 2 ? pipe.c_str() : regular.c_str(), next.c_str()) == 0) rename(next.c_str(), path.c_str());
+        }
+        for (int waited = 0; !done; waited++) {
+            usleep(10000);
+            if (waited < 500) continue;
+            int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);  // succeeds only with a reader waiting
+            if (fd >= 0) {
+                blocked = true;
+                close(fd);
+            }
+        }
+    });
+    int calls = 0, totals = 0;
+    for (; Seconds() < end; ++calls) {
+        pxtest::MessageBoxCalls().clear();
+        GetCharge(hOwner);
+        if (pxtest::MessageBoxCalls().empty()) {
+            totals++;
+            EXPECT_EQ(lTCharge, 120);
+        }
+    }
+    done = true;
+    swapper.join();
+    unlink(regular.c_str());
+    unlink(pipe.c_str());
+    unlink(next.c_str());
+    EXPECT_FALSE(blocked) << "a GetCharge waited on the pipe";
+    EXPECT_GT(totals, 0);
+    EXPECT_LT(totals, calls);  // the pipe was met too
 }
 
 // A stream that hands out its text in small reads, then fails.

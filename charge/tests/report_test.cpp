@@ -1,13 +1,16 @@
 // The report PAXMORA.LOG, byte for byte.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "charge.h"
 #include "pxtest_records.h"
@@ -109,6 +112,41 @@ TEST_F(Report, SilentWhenItCannotBeCreated) {
     struct stat st;
     ASSERT_EQ(stat("PAXMORA.LOG", &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+}
+
+// A pipe of that name is not a report either: with nobody reading it
+// PutLog does not wait for a reader, and a reader gets nothing.  Should
+// PutLog wait all the same, the watchdog reads the pipe, which ends the
+// wait and fails the test.
+TEST_F(Report, PipeOfThatNameIsSkippedWithoutWaiting) {
+    SetToday(1996, 1, 31);
+    GetDateStr(szDate);
+    for (bool reader : {false, true}) {
+        SCOPED_TRACE(reader);
+        ASSERT_EQ(mkfifo("PAXMORA.LOG", 0600), 0);
+        int fd = reader ? open("PAXMORA.LOG", O_RDONLY | O_NONBLOCK) : -1;
+        std::atomic<bool> done{false}, waited{false};
+        std::thread watchdog([&] {
+            int r = -1;  // kept open until PutLog is done, so its writes go somewhere
+            for (int ms = 0; !done; ms += 10) {
+                usleep(10000);
+                if (ms >= 5000 && !reader && r < 0) r = open("PAXMORA.LOG", O_RDONLY | O_NONBLOCK);
+            }
+            waited = r >= 0;
+            if (r >= 0) close(r);
+        });
+        PutLog();
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(waited);
+        if (reader) {
+            char c;
+            EXPECT_EQ(read(fd, &c, 1), 0);  // end of data: written nothing, and closed
+            close(fd);
+        }
+        ASSERT_EQ(unlink("PAXMORA.LOG"), 0);
+    }
     EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
 }
 

@@ -31,15 +31,21 @@ std::vector<std::pair<std::string, std::string>> Filters(LPCSTR list, std::strin
     return filters;
 }
 
+// Tells the user why the chosen file is not taken.
+BOOL Refuse(OPENFILENAME* ofn, const char* whyUtf8) {
+    MessageBox(ofn->hwndOwner, px::Utf8ToCp932(whyUtf8).c_str(), px::Utf8ToCp932("ファイルを開く").c_str(),
+               MB_OK | MB_ICONEXCLAMATION);
+    return FALSE;
+}
+
 // Puts the chosen path into the record.  A path that does not fit the
-// buffer is refused whole; it is never cut.
+// buffer is refused whole; it is never cut.  A line break in it would not
+// survive a settings file, so such a name is refused too.
 BOOL Accept(OPENFILENAME* ofn, const std::string& path) {
     if (path.empty()) return FALSE;
-    if (path.size() + 1 > ofn->nMaxFile) {
-        MessageBox(ofn->hwndOwner, px::Utf8ToCp932("選択したファイルのパス名が長すぎます。").c_str(),
-                   px::Utf8ToCp932("ファイルを開く").c_str(), MB_OK | MB_ICONEXCLAMATION);
-        return FALSE;
-    }
+    if (path.find_first_of("\r\n") != std::string::npos)
+        return Refuse(ofn, "選択したファイルのパス名に改行が含まれているため、使用できません。");
+    if (path.size() + 1 > ofn->nMaxFile) return Refuse(ofn, "選択したファイルのパス名が長すぎます。");
     std::memcpy(ofn->lpstrFile, path.c_str(), path.size() + 1);
     size_t slash = path.find_last_of('/');
     size_t name = slash == std::string::npos ? 0 : slash + 1;

@@ -50,10 +50,15 @@ INT GetModuleFileName(HINSTANCE, LPSTR lpFilename, INT nSize) {
 }
 
 // The executable's directory stands for the Windows directory: it always
-// exists and is where the program's own files live.
+// exists and is where the program's own files live.  A buffer too small for
+// it gets an empty string, and the result is the size it would need.
 UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize) {
     std::string dir = px::ExecutableDir();
-    if (lpBuffer == nullptr || dir.size() + 1 > uSize) return UINT(dir.size() + 1);
+    if (lpBuffer == nullptr || uSize == 0) return UINT(dir.size() + 1);
+    if (dir.size() + 1 > uSize) {
+        lpBuffer[0] = '\0';
+        return UINT(dir.size() + 1);
+    }
     std::memcpy(lpBuffer, dir.c_str(), dir.size() + 1);
     return UINT(dir.size());
 }

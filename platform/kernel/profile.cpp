@@ -4,9 +4,13 @@
 // for a flush (all of section, key and value NULL), before another file is
 // touched, and at process exit.  The disk copy is replaced whole: the new text
 // goes to a temporary file beside it, is synced, and is renamed over the old
-// one, so a settings file is never seen half-written.  A file that cannot be
-// replaced keeps its old contents and the program is not told, as on Windows.
+// one, so a settings file is never seen half-written.  Where no temporary
+// file can be made (a directory the user may not write) the file itself is
+// rewritten.  A file that cannot be written keeps its old contents and the
+// program is not told, as on Windows.
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +20,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "inifile.h"
 #include "win16.h"
@@ -67,7 +72,59 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// Puts `bytes` in place of the file at `path` in one step.
+// Temporary files are named after the file they stand in for, with the
+// process and a serial number: ".NAME.<pid>-<n>.tmp", the name short enough
+// for any file name limit.
+std::string TempPrefix(const std::string& base) {
+    std::string prefix = ".";
+    prefix.append(base, 0, 100).append(".");  // append: GCC 12 warns wrongly about operator+ here
+    return prefix;
+}
+
+// A save cut short (the process killed before its rename) leaves its
+// temporary file behind.  Those of processes that no longer run go now.
+void RemoveLeftovers(const std::string& dir, const std::string& base) {
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return;
+    const std::string prefix = TempPrefix(base);
+    while (dirent* e = readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name.size() <= prefix.size() + 4 || name.substr(0, prefix.size()) != prefix ||
+            name.substr(name.size() - 4) != ".tmp")
+            continue;
+        std::string_view tag = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        size_t dash = tag.find('-');
+        if (dash == 0 || dash == tag.npos || dash > 9 || dash + 1 == tag.size() ||
+            tag.find_first_not_of("0123456789", 0) != dash || tag.find_first_not_of("0123456789", dash + 1) != tag.npos)
+            continue;
+        pid_t pid = static_cast<pid_t>(std::stol(std::string(tag.substr(0, dash))));
+        if (pid <= 0 || pid == getpid() || kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            unlinkat(dirfd(d), e->d_name, 0);
+    }
+    closedir(d);
+}
+
+// Writes `bytes` over the file itself, for a file that cannot be replaced.
+// Room for the new text is taken first, so a full disk leaves the old text
+// as it was; the file is whole again unless the machine stops during the write.
+bool RewriteInPlace(const std::string& target, const std::string& bytes) {
+    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (ok && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
+        ok = errno != ENOSPC && errno != EDQUOT;  // a file system without it is fine
+    ok = ok && WriteAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    return ok;
+}
+
+// Puts `bytes` in place of the file at `path`: in one step through a
+// temporary file beside it, or, where none can be made or it could not keep
+// the file's owner, by rewriting the file itself.  A file the user may not
+// write (its mode, its owner, a read-only file behind a link) is neither.
 bool ReplaceFile(const std::string& path, const std::string& bytes) {
     if (path.empty()) return false;
     // A settings file reached through a symbolic link is replaced where it lives.
@@ -76,6 +133,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     bool exists = stat(path.c_str(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode)) return false;
+        if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
         if (char* real = realpath(path.c_str(), nullptr)) {
             target = real;
             std::free(real);
@@ -84,20 +142,25 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveLeftovers(dir, base);
 
     static unsigned serial = 0;
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        // Named after the file, short enough for any file name limit.
-        temp = dir + "/." + base.substr(0, 100) + "." + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
+        temp = dir + "/" + TempPrefix(base) + std::to_string(getpid()) + "-" + std::to_string(++serial) + ".tmp";
         fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return false;
+    if (fd < 0) return exists && RewriteInPlace(target, bytes);
     if (exists) {
-        // The new file keeps the old one's owner (when allowed) and permissions.
-        [[maybe_unused]] int owned = fchown(fd, st.st_uid, st.st_gid);
+        // The new file keeps the old one's owner and permissions; another
+        // user's file (which the user may write) is rewritten instead.
+        if (fchown(fd, st.st_uid, st.st_gid) != 0) {
+            close(fd);
+            unlink(temp.c_str());
+            return RewriteInPlace(target, bytes);
+        }
         fchmod(fd, st.st_mode & 07777);
     }
     bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
@@ -214,12 +277,13 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
         return fallback;
     px::ini::File file = ReadView(lpFileName);
     auto value = file.Value(lpAppName, lpKeyName);
-    if (!value || value->empty()) return fallback;
-    // A signed decimal prefix, kept to 16 bits as a 16-bit register would.
+    if (!value) return fallback;
+    // A signed decimal prefix, kept to 16 bits as a 16-bit register would;
+    // a key with no digits at all (empty included) reads 0.
     std::string_view v = *value;
     size_t i = 0;
     bool negative = false;
-    if (v[0] == '-' || v[0] == '+') {
+    if (!v.empty() && (v[0] == '-' || v[0] == '+')) {
         negative = v[0] == '-';
         ++i;
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,28 @@ inline bool XvfbRequired() {
     const char* r = std::getenv("PX_REQUIRE_XVFB");
     return r != nullptr && std::string(r) == "1";
 }
+
+// Root may write anywhere, and the test command runs as root: where the
+// user's rights matter, a test runs as an ordinary user (nobody) for the
+// time of one scope.  Files that user must reach have to be open to it.
+constexpr unsigned kNobody = 65534;
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser() : root_(geteuid() == 0) {
+        if (root_ && (setegid(kNobody) != 0 || seteuid(kNobody) != 0)) std::abort();
+    }
+    ~AsOrdinaryUser() {
+        if (root_ && (seteuid(0) != 0 || setegid(0) != 0)) std::abort();
+    }
+    AsOrdinaryUser(const AsOrdinaryUser&) = delete;
+    AsOrdinaryUser& operator=(const AsOrdinaryUser&) = delete;
+    // Who that user is, whether the tests run as root or not.
+    static uid_t Uid() { return geteuid() == 0 ? kNobody : geteuid(); }
+    static gid_t Gid() { return getegid() == 0 ? kNobody : getegid(); }
+
+private:
+    bool root_;
+};
 
 }  // namespace pxtest
 

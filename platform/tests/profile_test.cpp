@@ -3,6 +3,7 @@
 // files, and the module file name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pxtest_profile.h"
 #include "pxtest_support.h"
@@ -143,7 +145,7 @@ TEST_F(Profile, ReadsSignedDecimalPrefixAs16Bits) {
     } cases[] = {
         {"a", 99, 12},   {"b", 99, 0},    {"c", 99, 0xFFF8}, {"d", 99, 7},
         {"e", 99, 4464},                                      // 70000 kept to 16 bits
-        {"f", 99, 5},    {"g", 99, 99},   {"h", 99, 42},     {"i", 99, 0},
+        {"f", 99, 5},    {"g", 99, 0},    {"h", 99, 42},     {"i", 99, 0},  // g: present but empty
         {"missing", -1, 0xFFFF},          {"missing", INT(0x8000), 0x8000},
     };
     for (const auto& c : cases) EXPECT_EQ(GetPrivateProfileInt("n", c.key, c.def, ini.c_str()), c.want) << c.key;
@@ -231,6 +233,127 @@ TEST_F(Profile, FailedReplacementKeepsTheOldFile) {
         EXPECT_EQ(Get("W", "A"), "0");  // the lost change is gone from the cache too
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);  // no temp file left
     }
+}
+
+uid_t UserId() { return pxtest::AsOrdinaryUser::Uid(); }
+gid_t GroupId() { return pxtest::AsOrdinaryUser::Gid(); }
+
+std::string Bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+ino_t Inode(const fs::path& file) {
+    struct stat st {};
+    return lstat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// A directory the ordinary user may (or may not) write, and a file in it.
+fs::path UserDir(const fs::path& parent, const char* name, bool writable) {
+    fs::path d = parent / name;
+    fs::create_directory(d);
+    EXPECT_EQ(chown(d.c_str(), UserId(), GroupId()), 0);
+    fs::permissions(d, writable ? fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec
+                                : fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    return d;
+}
+void UserFile(const fs::path& file, const std::string& bytes, fs::perms perms, bool own = true) {
+    std::ofstream(file, std::ios::binary) << bytes;
+    if (own) {
+        EXPECT_EQ(chown(file.c_str(), UserId(), GroupId()), 0);
+    }
+    fs::permissions(file, perms);
+}
+
+TEST_F(Profile, AFileInADirectoryThatCannotBeWrittenIsRewrittenInPlace) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(dir, "ro", false), file = ro / "P.INI";
+    const std::string old = "; kept\r\n[W]\r\nA=0\r\nLong=" + std::string(300, 'x') + "\r\n";
+    UserFile(file, old, fs::perms::owner_read | fs::perms::owner_write);
+    const ino_t inode = Inode(file);
+    {
+        pxtest::AsOrdinaryUser user;
+        // A full disk at the first write leaves the old text as it was.
+        pxtest::FailNextProfileReplace(pxtest::ProfileFault::Write);
+        WritePrivateProfileString("W", "A", "1", file.c_str());
+        EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+        EXPECT_EQ(Bytes(file), old);
+        // Then the file is rewritten where it is, shorter than before.
+        WritePrivateProfileString("W", "A", "2", file.c_str());
+        WritePrivateProfileString("W", "Long", nullptr, file.c_str());
+        EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+    }
+    EXPECT_EQ(Bytes(file), "; kept\r\n[W]\r\nA=2\r\n");
+    EXPECT_EQ(Inode(file), inode);
+    EXPECT_EQ(std::distance(fs::directory_iterator(ro), fs::directory_iterator()), 1);
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
+TEST_F(Profile, AFileTheUserMayNotWriteIsNeverReplaced) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path rw = UserDir(dir, "rw", true);
+    const std::string old = "[W]\nA=0\n";
+    const fs::perms rw_r = fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read;
+    const fs::perms r_r = fs::perms::owner_read | fs::perms::others_read;
+    // Read-only; another user's; a link to a read-only file elsewhere.
+    UserFile(rw / "READONLY.INI", old, r_r);
+    UserFile(rw / "THEIRS.INI", old, rw_r, false);
+    const fs::path elsewhere = UserDir(dir, "elsewhere", true);
+    UserFile(elsewhere / "TARGET.INI", old, r_r);
+    fs::create_symlink(elsewhere / "TARGET.INI", rw / "LINK.INI");
+    EXPECT_EQ(lchown((rw / "LINK.INI").c_str(), UserId(), GroupId()), 0);
+    for (const char* name : {"READONLY.INI", "THEIRS.INI", "LINK.INI"}) {
+        SCOPED_TRACE(name);
+        const fs::path file = rw / name;
+        const ino_t inode = Inode(file);
+        {
+            pxtest::AsOrdinaryUser user;
+            WritePrivateProfileString("W", "A", "1", file.c_str());
+            EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+        }
+        EXPECT_EQ(Bytes(file), old);
+        EXPECT_EQ(Inode(file), inode);
+    }
+    EXPECT_TRUE(fs::is_symlink(rw / "LINK.INI"));
+    // Another user's file that the user may write is written where it is, still theirs.
+    const fs::path shared = rw / "SHARED.INI";
+    UserFile(shared, old, rw_r | fs::perms::others_write, false);
+    const ino_t inode = Inode(shared);
+    {
+        pxtest::AsOrdinaryUser user;
+        WritePrivateProfileString("W", "A", "1", shared.c_str());
+        EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, shared.c_str()));
+    }
+    EXPECT_EQ(Bytes(shared), "[W]\nA=1\n");
+    EXPECT_EQ(Inode(shared), inode);
+    struct stat st {};
+    ASSERT_EQ(stat(shared.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(std::distance(fs::directory_iterator(rw), fs::directory_iterator()), 4);
+}
+
+TEST_F(Profile, TemporaryFilesLeftByDeadProcessesGoAtTheNextSave) {
+    pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);  // a process that ran and is gone
+    const std::string dead = std::to_string(child), alive = std::to_string(getppid());
+    Put("[W]\nA=0\n");
+    const std::vector<std::string> gone = {".TEST.INI." + dead + "-1.tmp", ".TEST.INI." + dead + "-27.tmp"};
+    const std::vector<std::string> kept = {
+        ".TEST.INI." + alive + "-1.tmp",  // its process still runs
+        ".OTHER.INI." + dead + "-1.tmp",  // another file's
+        ".TEST.INI.x-1.tmp", ".TEST.INI." + dead + ".tmp", ".TEST.INI." + dead + "-1.tmp.bak", "TEST.INI.bak"};
+    for (const auto& name : gone) std::ofstream(dir / name) << "[W]\nA=9\n";
+    for (const auto& name : kept) std::ofstream(dir / name) << "x";
+    WritePrivateProfileString("W", "A", "1", ini.c_str());
+    Flush();
+    for (const auto& name : gone) EXPECT_FALSE(fs::exists(dir / name)) << name;
+    for (const auto& name : kept) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_EQ(Disk(), "[W]\nA=1\n");
 }
 
 TEST_F(Profile, ReplacementKeepsPermissionsAndAllowsLongNames) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "kernel/text.h"
 #include "qt/qt.h"
 #include "pxtest.h"
 #include "pxtest_support.h"
@@ -247,6 +248,24 @@ TEST_F(FileDialog, APathThatDoesNotFitIsRefusedWhole) {
     }
 }
 
+TEST_F(FileDialog, ANameWithALineBreakIsRefusedWithAMessage) {
+    for (const std::string& path : {Dir() + "/a\nb.log", Dir() + "/ab.log\r", Dir() + "/\r\n"}) {
+        ClearRecords();
+        ASSERT_TRUE(QDir::setCurrent(Here()));
+        OpenFile f(0);
+        std::strcpy(f.buf, "keep");
+        pxtest::FileDialogAnswers().push_back(path);
+        EXPECT_FALSE(GetOpenFileName(&f.ofn));
+        EXPECT_STREQ(f.buf, "keep");
+        EXPECT_EQ(Cwd(), Dir());
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+        const auto& box = pxtest::MessageBoxCalls()[0];
+        EXPECT_EQ(px::Cp932ToUtf8(box.text), "選択したファイルのパス名に改行が含まれているため、使用できません。");
+        EXPECT_EQ(box.owner, f.ofn.hwndOwner);
+        EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONEXCLAMATION));
+    }
+}
+
 TEST_F(FileDialog, EmptyQueueCancels) {
     OpenFile f(0);
     EXPECT_FALSE(GetOpenFileName(&f.ofn));
@@ -343,9 +362,13 @@ TEST(WindowsDirectory, TheExecutablesDirectoryWithoutTrailingSlash) {
     EXPECT_EQ(std::string(buf), dir);
     EXPECT_EQ(n, dir.size());
     EXPECT_NE(dir.back(), '/');
-    char small[4] = "abc";
-    EXPECT_EQ(GetWindowsDirectory(small, sizeof small), dir.size() + 1);  // the size it needs
-    EXPECT_STREQ(small, "abc");
+    // Too small: an empty string, and the size it needs.
+    for (size_t size : {size_t(1), size_t(4), dir.size()}) {
+        std::string small(size, 'x');
+        EXPECT_EQ(GetWindowsDirectory(small.data(), UINT(size)), dir.size() + 1);
+        EXPECT_EQ(small[0], '\0') << size;
+    }
+    EXPECT_EQ(GetWindowsDirectory(buf, UINT(dir.size() + 1)), dir.size());
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The settings file: its name beside the executable, every key with its
 // default, the colour encoding, and saving all keys in one replacement.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -39,32 +41,127 @@ protected:
     fs::path dir;
 };
 
-TEST(SettingsPath, IsTheModuleNameWithIniForItsExtension) {
-    const std::string deep = "/" + std::string(246, 'd');  // 247 bytes of directory
+// An environment variable set (or, with nullptr, unset) for one scope.
+struct EnvVar {
+    std::string name;
+    std::optional<std::string> saved;
+    EnvVar(const char* n, const char* value) : name(n) {
+        if (const char* v = getenv(n)) saved = v;
+        if (value)
+            setenv(n, value, 1);
+        else
+            unsetenv(n);
+    }
+    ~EnvVar() {
+        if (saved)
+            setenv(name.c_str(), saved->c_str(), 1);
+        else
+            unsetenv(name.c_str());
+    }
+};
+
+std::string IniPathFor(const std::string& module) {
+    pxtest::SetModulePath(module.c_str());
+    SetIniPath(nullptr);
+    pxtest::SetModulePath(nullptr);
+    return szIniPath;
+}
+
+class SettingsPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.ok());
+        dir = tmp.path();
+        fs::permissions(dir, fs::perms::group_exec | fs::perms::others_exec, fs::perm_options::add);
+        xdg.emplace("XDG_CONFIG_HOME", (dir / "cfg").c_str());
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir / "ro", fs::perms::owner_all, ec);
+    }
+    pxtest::TempDir tmp{"settings-path"};
+    fs::path dir;
+    std::optional<EnvVar> xdg;
+};
+
+TEST_F(SettingsPath, IsTheModuleNameWithIniForItsExtensionBesideIt) {
+    const std::string d = dir.string();
+    // A directory of 247 bytes.
+    const std::string deep = d + "/" + std::string(246 - d.size(), 'd');
+    for (const std::string& sub : {d + "/pax.d", d + "/料金", deep}) fs::create_directories(sub);
     struct Case {
         std::string module, ini;
     } cases[] = {
-        {"/opt/pax/PAXMORA.EXE", "/opt/pax/PAXMORA.INI"},
-        {"/opt/pax/paxmora", "/opt/pax/paxmora.ini"},
-        {"/opt/pax.d/paxmora", "/opt/pax.d/paxmora.ini"},  // a dot in a directory does not count
-        {"/opt/pax/paxmora.x", "/opt/pax/paxmora.x.ini"},
-        {"/opt/pax/paxmora.exe", "/opt/pax/paxmora.INI"},
-        {"/opt/料金/PAXMORA.EXE", "/opt/料金/PAXMORA.INI"},
-        {deep + "/pax.EXE", deep + "/pax.INI"},          // 255 bytes: just fits
-        {deep + "/paxm.EXE", ""},                        // 256: too long, no settings file
+        {d + "/PAXMORA.EXE", d + "/PAXMORA.INI"},
+        {d + "/paxmora", d + "/paxmora.ini"},
+        {d + "/pax.d/paxmora", d + "/pax.d/paxmora.ini"},  // a dot in a directory does not count
+        {d + "/paxmora.x", d + "/paxmora.x.ini"},
+        {d + "/paxmora.exe", d + "/paxmora.INI"},
+        {d + "/料金/PAXMORA.EXE", d + "/料金/PAXMORA.INI"},
+        {deep + "/pax.EXE", deep + "/pax.INI"},  // 255 bytes: just fits
         {deep + "/pax", deep + "/pax.ini"},
-        {deep + "/paxm", ""},
-        {"/" + std::string(300, 'x') + "/PAXMORA.EXE", ""},
-        {"", ""},
     };
-    for (const auto& c : cases) {
-        pxtest::SetModulePath(c.module.c_str());
-        SetIniPath(nullptr);
-        EXPECT_EQ(std::string(szIniPath), c.ini) << c.module;
-    }
-    pxtest::SetModulePath(nullptr);
+    for (const auto& c : cases) EXPECT_EQ(IniPathFor(c.module), c.ini) << c.module;
     SetIniPath(nullptr);  // the real executable, which has no extension
     EXPECT_EQ(fs::path(szIniPath).filename(), "settings_test.ini");
+}
+
+TEST_F(SettingsPath, ElsewhereItIsInTheUsersConfigurationDirectory) {
+    const std::string d = dir.string(), own = d + "/cfg/paxmora/";
+    const std::string deep = d + "/" + std::string(246 - d.size(), 'd');
+    fs::create_directories(deep);
+    struct Case {
+        std::string module, ini;
+    } cases[] = {
+        {"/nowhere/pax/PAXMORA.EXE", own + "PAXMORA.INI"},  // a directory that is not there
+        {"/nowhere/pax/paxmora", own + "paxmora.ini"},
+        {deep + "/paxm.EXE", own + "paxm.INI"},  // 256 bytes beside it: does not fit
+        {deep + "/paxm", own + "paxm.ini"},
+        {"/" + std::string(300, 'x') + "/PAXMORA.EXE", own + "PAXMORA.INI"},
+        {"/" + std::string(5000, 'x') + "/PAXMORA.EXE", ""},  // the module name itself is cut
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IniPathFor(c.module), c.ini) << c.module;
+
+    // Without XDG_CONFIG_HOME (or with a relative one) it is ~/.config.
+    EnvVar home("HOME", (d + "/home").c_str());
+    for (const char* xdgValue : {static_cast<const char*>(nullptr), "", "relative/cfg"}) {
+        EnvVar xdg2("XDG_CONFIG_HOME", xdgValue);
+        EXPECT_EQ(IniPathFor("/nowhere/paxmora"), d + "/home/.config/paxmora/paxmora.ini");
+    }
+    // With no home either, only the place beside it is left.
+    EnvVar xdg3("XDG_CONFIG_HOME", nullptr);
+    EnvVar noHome("HOME", nullptr);
+    EXPECT_EQ(IniPathFor("/nowhere/paxmora"), "/nowhere/paxmora.ini");
+    EXPECT_EQ(IniPathFor(deep + "/paxm"), "");
+}
+
+TEST_F(SettingsPath, AReadOnlyDirectoryKeepsAFileThatIsThere) {
+    const fs::path ro = dir / "ro";
+    fs::create_directories(ro);
+    std::ofstream(ro / "kept.ini") << "[Window]\nX=7\n";
+    fs::permissions(ro, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+    pxtest::AsOrdinaryUser user;
+    EXPECT_EQ(IniPathFor((ro / "kept").string()), (ro / "kept.ini").string());
+    EXPECT_EQ(GetIniWindowX(), 7);
+    EXPECT_EQ(IniPathFor((ro / "paxmora").string()), (dir / "cfg/paxmora/paxmora.ini").string());
+}
+
+TEST_F(SettingsPath, TheConfigurationDirectoryIsMadeAtTheFirstSave) {
+    ASSERT_EQ(IniPathFor("/nowhere/paxmora"), (dir / "cfg/paxmora/paxmora.ini").string());
+    char szPath[256];
+    GetIniZovLogPath(szPath);
+    EXPECT_STREQ(szPath, "ERROR");
+    EXPECT_FALSE(fs::exists(dir / "cfg"));  // reading makes nothing
+    PutIniSettings(1, 2, "/r/zov.log", 1);
+    EXPECT_EQ((fs::status(dir / "cfg").permissions() & fs::perms::all) & ~fs::perms::owner_all, fs::perms::none);
+    EXPECT_EQ((fs::status(dir / "cfg/paxmora").permissions() & fs::perms::all) & ~fs::perms::owner_all,
+              fs::perms::none);
+    GetIniZovLogPath(szPath);
+    EXPECT_STREQ(szPath, "/r/zov.log");
+    EXPECT_EQ(GetIniWindowY(), 2);
+    EXPECT_FALSE(fs::exists("/nowhere/paxmora.ini"));
 }
 
 TEST_F(Settings, MissingFileGivesEveryDefault) {
@@ -112,6 +209,38 @@ TEST_F(Settings, EveryKeyRoundTripsInItsOrder) {
     EXPECT_EQ(mclr, RGB(255, 255, 255));
 }
 
+TEST_F(Settings, EveryRecordFileNameReadsBackTheSame) {
+    const std::string longest = "/" + std::string(253, 'p') + " ";  // 255 bytes with a blank at the end
+    struct Case {
+        std::string path, stored;  // stored: the value as the file holds it
+    } cases[] = {
+        {"/home/u/zov.log", "/home/u/zov.log"},
+        {"/home/u/料金 記録.log", "/home/u/料金 記録.log"},
+        {"/home/u/zov.log ", "\"/home/u/zov.log \""},
+        {" zov.log", "\" zov.log\""},
+        {"/home/u/zov.log\t", "\"/home/u/zov.log\t\""},
+        {"\"zov.log\"", "\"\"zov.log\"\""},
+        {"'zov.log'", "\"'zov.log'\""},
+        {"\"zov.log", "\"zov.log"},      // no matching pair: as it is
+        {"zov \"a\" log", "zov \"a\" log"},
+        {"\"", "\""},
+        {"", ""},
+        {"ERROR", "ERROR"},
+        {longest, "\"" + longest + "\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        PutIniSettings(0, 0, c.path.c_str(), 1);
+        const std::string disk = Disk();
+        const size_t at = disk.find("ZovLogPath=");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(disk.substr(at + 11, disk.find("\r\n", at) - at - 11), c.stored);
+        char szPath[256];
+        GetIniZovLogPath(szPath);
+        EXPECT_EQ(std::string(szPath), c.path);
+    }
+}
+
 TEST_F(Settings, StoredValuesReadWithTheirRules) {
     Put("[Window]\nGColorR=300\nGColorG=-1\nGColorB=256\nAColorG=12abc\nTitleBarDate=5\nX=-32768\n"
         "[Path]\nZovLogPath=\n");
@@ -123,6 +252,14 @@ TEST_F(Settings, StoredValuesReadWithTheirRules) {
     EXPECT_EQ(aclr, RGB(0, 12, 0));
     EXPECT_EQ(GetIniTitleBarDate(), 5);
     EXPECT_EQ(GetIniWindowX(), INT(-32768));
+    EXPECT_EQ(GetIniWindowY(), INT(-32768));
+
+    // A key present with nothing after "=" reads 0; only an absent key takes its default.
+    Put("[Window]\nTitleBarDate=\nGColorG=\nX=\n");
+    EXPECT_EQ(GetIniTitleBarDate(), 0);
+    GetIniColors();
+    EXPECT_EQ(gclr, RGB(0, 0, 0));
+    EXPECT_EQ(GetIniWindowX(), 0);
     EXPECT_EQ(GetIniWindowY(), INT(-32768));
 }
 
