@@ -407,12 +407,19 @@ struct Date {
 };
 const Date dates[] = {{1996, 1, 31}, {1997, 3, 1}, {1996, 1, 5}, {2000, 1, 15}, {1996, 4, 30}, {1996, 3, 1}};
 
+// The fast reader, with each of its line searches (AVX2, SSE2, plain C),
+// against the plain one.
 void ExpectSameTotals(const std::string& data, const Keys& k, DWORD dwBlock, int* pnCounted) {
-    dwReadBlock = dwBlock;
-    RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth);
-    dwReadBlock = READ_BLOCK_MAX;
     RecordTotals ref = RefReadCharges(data, k.szTMonth, k.szLMonth, szToday, szDate);
-    ASSERT_EQ(fast, ref) << "block " << dwBlock << "\nfast " << Describe(fast) << "\nref  " << Describe(ref);
+    for (int nSimd : {2, 1, 0}) {
+        dwReadBlock = dwBlock;
+        nReaderSimd = nSimd;
+        RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth);
+        dwReadBlock = READ_BLOCK_MAX;
+        nReaderSimd = 2;
+        ASSERT_EQ(fast, ref) << "block " << dwBlock << " search " << nSimd << "\nfast " << Describe(fast)
+                             << "\nref  " << Describe(ref);
+    }
     if (ref.lTMCharge != 0 || ref.lLMCharge != 0 || ref.lMaxCharge != 0) ++*pnCounted;
 }
 
@@ -443,6 +450,55 @@ TEST(FastReader, MatchesThePlainReaderAcrossFullBlocks) {
     for (DWORD dwBlock : {READ_BLOCK_MAX, DWORD(4096), DWORD(65537)})
         ExpectSameTotals(data, k, dwBlock, &nCounted);
     EXPECT_EQ(nCounted, 3);
+}
+
+// A CR, a NUL or a Ctrl-Z at every position of the first blocks of a file
+// whose lines are ordinary records, skipped records of other months, lines of
+// 254-256 characters and a lead in the middle of a line.  With 256-byte reads
+// each position meets every offset of the vector searches and of a block.
+TEST(FastReader, OneOddByteAtEveryPosition) {
+    Keys k = KeysFor(1996, 1, 31);
+    const std::string pad(23, ' ');
+    std::string base = Rec("96/01/31", "     120") + Rec("95/07/04", "     999") + Rec("95/12/24", "      40") +
+                       std::string(255, 'x') + Rec("96/01/30", "       7") +
+                       Rec("96/01/29", "       3" + std::string(254 - 39, 'y')) +
+                       Rec("96/01/28", "       5" + std::string(256 - 39, 'y'), "\n") + "yy 96/01/27 " + pad +
+                       Rec("96/01/27", "      11") + Rec("93/01/31", "     500");
+    int nCounted = 0;
+    for (const char* odd : {"\r", "\x1A", ""}) {
+        std::string byte = *odd ? std::string(odd) : std::string(1, '\0');
+        for (size_t at = 0; at <= base.size(); at++) {
+            SCOPED_TRACE(testing::Message() << "byte " << int(byte[0]) << " at " << at);
+            std::string data = base;
+            data.insert(at, byte);
+            ExpectSameTotals(data, k, 256, &nCounted);
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(nCounted, int(base.size()));
+}
+
+// Lines of 254, 255 and 256 characters, each with and without CR, with the
+// block boundary falling at every position in them and in the record after.
+TEST(FastReader, LongLinesAcrossBlockBoundaries) {
+    Keys k = KeysFor(1996, 1, 31);
+    int nCounted = 0;
+    for (int nLen : {254, 255, 256}) {
+        for (const char* end : {"\r\n", "\n"}) {
+            // a long record line, then one whose 255-character piece ends
+            // just before a record
+            std::string lines = Rec("96/01/31", "      60" + std::string(size_t(nLen - 39), 'z'), end) +
+                                std::string(size_t(nLen), 'x') + Rec("96/01/30", "       7", end) +
+                                Rec("96/01/29", "       1");
+            for (int nShift = 0; nShift < 300; nShift++) {
+                SCOPED_TRACE(testing::Message() << nLen << " characters, shift " << nShift);
+                std::string data = (nShift ? std::string(size_t(nShift - 1), '#') + "\n" : "") + lines;
+                ExpectSameTotals(data, k, 256, &nCounted);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    EXPECT_EQ(nCounted, 3 * 2 * 300);
 }
 
 }  // namespace
