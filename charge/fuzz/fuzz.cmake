@@ -1,10 +1,6 @@
 # The record reader's fuzzer: the fast reader against the plain one.  The
 # plain reader is left out of the coverage instrumentation: its branches
-# would only steer the fuzzer away from the fast reader's and cost time.  The
-# fast reader keeps its edge coverage but not the comparison hooks: the keys
-# they would help to find are a byte away in the input already (see
-# reader_fuzz.cpp), and the hooks on its many integer tests took a third of
-# the time.
+# would only steer the fuzzer away from the fast reader's and cost time.
 add_library(charge_refreader OBJECT ${PX_SOURCE_DIR}/charge/tests/refreader.cpp)
 target_compile_options(charge_refreader PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
 target_include_directories(charge_refreader PRIVATE ${PX_SOURCE_DIR}/platform ${PX_SOURCE_DIR} ${PX_SOURCE_DIR}/charge)
@@ -15,5 +11,3 @@ px_add_fuzzer(charge_reader_fuzz
   ${PX_SOURCE_DIR}/charge/datekey.cpp
   ${PX_SOURCE_DIR}/platform/kernel/lstr.cpp)
 target_include_directories(charge_reader_fuzz PRIVATE ${PX_SOURCE_DIR}/charge ${PX_SOURCE_DIR}/charge/tests)
-set_source_files_properties(${PX_SOURCE_DIR}/charge/reader.cpp TARGET_DIRECTORY charge_reader_fuzz
-  PROPERTIES COMPILE_OPTIONS -fno-sanitize-coverage=trace-cmp)
