@@ -2,8 +2,8 @@
 // message, and the fast reader against the plain one.
 #include "reader.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +260,50 @@ TEST_F(ChargeFile, PipeSwappedInNeverBlocks) {
     EXPECT_FALSE(blocked) << "a GetCharge waited on the pipe";
     EXPECT_GT(totals, 0);
     EXPECT_LT(totals, calls);  // the pipe was met too
+}
+
+// The logger may cut the file short or add to it while it is being read: the
+// reading ends where the file then ends, with totals of what was read, and
+// the next reading is whole again.  Every version of the file is a prefix of
+// the same records (or that with a stretch of NULs after it), so a reading
+// counts at most every record once.
+TEST_F(ChargeFile, FileCutAndGrownWhileRead) {
+    SetToday(1996, 1, 31);
+    std::string contents;
+    const int nRecords = 40000;  // about 2 MB: several reads
+    for (int i = 0; i < nRecords; i++) contents += Rec("96/01/31", "       1");
+    Read(contents);
+    ASSERT_EQ(lTCharge, nRecords);
+
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::mt19937 rng(5);
+        while (!stop) {
+            off_t cut = off_t(rng() % contents.size());
+            if (ftruncate(fd, cut) != 0) break;
+            if (pwrite(fd, contents.data() + cut, contents.size() - size_t(cut), cut) < 0) break;
+            if (rng() % 4 == 0 && ftruncate(fd, off_t(contents.size() + rng() % 1000000)) != 0) break;  // a hole of NULs
+            if (ftruncate(fd, off_t(contents.size())) != 0) break;
+        }
+    });
+    int nShort = 0;
+    for (int n = 0; n < 300 || (nShort == 0 && n < 30000); n++) {
+        GetCharge(hOwner);
+        EXPECT_GE(lTCharge, 0);
+        EXPECT_LE(lTCharge, nRecords);
+        EXPECT_EQ(lTMCharge, lTCharge);
+        if (HasFailure()) break;  // the writer is still to be stopped
+        if (lTCharge < nRecords) nShort++;
+    }
+    stop = true;
+    writer.join();
+    close(fd);
+    GetCharge(hOwner);
+    EXPECT_EQ(lTCharge, nRecords);
+    EXPECT_GT(nShort, 0);  // the file was caught cut short
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
 }
 
 // A stream that hands out its text in small reads, then fails.
