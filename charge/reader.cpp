@@ -2,13 +2,20 @@
 // buffer.  What it computes is defined by the text-mode reading of the
 // original: every CR dropped, Ctrl-Z ends the file, and each fgets() of at
 // most 255 characters (ending after LF) is one piece, matched and summed on
-// its own.  The byte-by-byte path below does exactly that; a clean line
-// (one piece, no CR or NUL where it is looked at) is taken straight from
-// the block instead, which gives the same piece without copying it.
+// its own.  Only a piece's first 39 characters decide what it adds, so a
+// piece is taken as soon as those are known and the rest of it is only
+// counted, 64 bytes at a time.
+//
+// Most lines of a long record file are of other months.  A piece can only
+// count if its first three characters are those of this month's, last
+// month's or the window's oldest month's key, so whole lines are skipped when
+// a vector search finds neither those three bytes nor a CR that could hide
+// them (a CR not followed by LF) before their LF.
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define PX_X86 1
 #endif
 
 #include "charge.h"
@@ -23,15 +30,16 @@ LONG lMaxCharge;
 LONG lAverage;
 
 DWORD dwReadBlock = READ_BLOCK_MAX;
+int nReaderSimd = 2;
 
 constexpr int PIECE_MAX = 255;  // fgets(szLine, 256, fp)
 constexpr int AMOUNT_COL = 31;  // the amount: columns 31-38
-constexpr int AMOUNT_END = 39;
+constexpr int AMOUNT_END = 39;  // a piece's characters from here on decide nothing
 
-constexpr int CHUNK = 64;  // the LF search looks at 64 bytes at a time
-static char achBlock[READ_BLOCK_MAX + CHUNK];
-static char achPiece[PIECE_MAX + 1];  // the piece being gathered, CRs dropped
-static int nPiece;
+constexpr int SPARE = 128;  // vector loads reach this far past the end of a block
+static char achBlock[READ_BLOCK_MAX + SPARE];
+static char achPiece[AMOUNT_END];  // the first characters of the piece being gathered, CRs dropped
+static int nPiece;                 // its length so far; from AMOUNT_END on it has been taken
 
 // Keys as 8-byte words, zero past their length, like a line's first bytes
 // (a line shorter than the key then differs in a zero byte, as strncmp sees it).
@@ -46,22 +54,167 @@ static int nPrefix;
 static signed char aanDayIndex[30][100];
 static bool fDayTable;  // false: compare all 30 keys (keys that do not fit the table)
 
+// The line skip: the first three bytes of the month keys (one or two kinds),
+// and the search for them, or NULL when lines cannot be skipped.
+static unsigned char aabLead[2][3];
+typedef const char* (*FINDPROC)(const char* p, const char* pStop);
+static FINDPROC pfnFindLead;
+
 static uint64_t LoadN(const char* p, int n) {
     uint64_t w = 0;
     memcpy(&w, p, size_t(n < 8 ? n : 8));
     return w;
 }
 
-static bool HasCrOrNul(uint64_t w) {
-    const uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
-    uint64_t x = w ^ (ONES * '\r');
-    return (((w - ONES) & ~w) | ((x - ONES) & ~x)) & HIGHS;
-}
-
 static int KeyDigit(uint64_t w, int nAt) {
     unsigned char ab[8];
     memcpy(ab, &w, 8);
     return ab[nAt] >= '0' && ab[nAt] <= '9' ? ab[nAt] - '0' : -1;
+}
+
+// ---- vector searches ----------------------------------------------------------
+
+// Bits i set where p[i] is LF and where it is CR, for the 64 bytes from p.
+static inline void Masks64(const char* p, uint64_t* pqwLf, uint64_t* pqwCr) {
+#if PX_X86
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    uint64_t qwLf = 0, qwCr = 0;
+    for (int i = 0; i < 64; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        qwLf |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
+        qwCr |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << i;
+    }
+    *pqwLf = qwLf;
+    *pqwCr = qwCr;
+#else
+    uint64_t qwLf = 0, qwCr = 0;
+    for (int i = 0; i < 64; i++) {
+        qwLf |= uint64_t(p[i] == '\n') << i;
+        qwCr |= uint64_t(p[i] == '\r') << i;
+    }
+    *pqwLf = qwLf;
+    *pqwCr = qwCr;
+#endif
+}
+
+// The first byte from p that is not CR, or pEnd.
+static const char* SkipCrs(const char* p, const char* pEnd) {
+    for (; p < pEnd; p += 64) {
+        uint64_t qwLf, qwCr;
+        Masks64(p, &qwLf, &qwCr);
+        if (~qwCr) return p + __builtin_ctzll(~qwCr) < pEnd ? p + __builtin_ctzll(~qwCr) : pEnd;
+    }
+    return pEnd;
+}
+
+// The first position in p .. pStop where one of the leads starts, a CR is
+// not followed by LF, or a Ctrl-Z stands; NULL if there is none.  The bytes
+// up to pStop + 2 may be read; the caller ends the range after an LF, so that
+// what lies past it cannot matter.
+static inline const char* FirstHit(const char* p, const char* pStop, uint64_t qwHits) {
+    const char* pHit = p + __builtin_ctzll(qwHits);
+    return pHit < pStop ? pHit : NULL;
+}
+
+static const char* FindLeadPlain(const char* p, const char* pStop) {
+    for (; p < pStop; p++) {
+        if ((p[0] == '\r' && p[1] != '\n') || p[0] == 0x1A) return p;
+        for (const unsigned char* ab : aabLead)
+            if ((unsigned char)p[0] == ab[0] && (unsigned char)p[1] == ab[1] && (unsigned char)p[2] == ab[2])
+                return p;
+    }
+    return NULL;
+}
+
+// Each test gives a zero byte where it holds: a lead as the OR of three
+// XORs, a CR not followed by LF, a Ctrl-Z; the minimum of them is zero
+// wherever one holds.
+#if PX_X86
+template <bool TWO>
+static const char* FindLeadSse2(const char* p, const char* pStop) {
+    const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n'), eof = _mm_set1_epi8(0x1A);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a0 = _mm_set1_epi8(char(aabLead[0][0])), a1 = _mm_set1_epi8(char(aabLead[0][1])),
+                  a2 = _mm_set1_epi8(char(aabLead[0][2]));
+    const __m128i b0 = _mm_set1_epi8(char(aabLead[1][0])), b1 = _mm_set1_epi8(char(aabLead[1][1])),
+                  b2 = _mm_set1_epi8(char(aabLead[1][2]));
+    for (; p < pStop; p += 32) {
+        uint32_t m = 0;
+        for (int i = 0; i < 32; i += 16) {
+            __m128i v0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            __m128i v1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+            __m128i v2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 2));
+            __m128i d = _mm_or_si128(_mm_or_si128(_mm_xor_si128(v0, a0), _mm_xor_si128(v1, a1)), _mm_xor_si128(v2, a2));
+            if (TWO)
+                d = _mm_min_epu8(d, _mm_or_si128(_mm_or_si128(_mm_xor_si128(v0, b0), _mm_xor_si128(v1, b1)),
+                                                 _mm_xor_si128(v2, b2)));
+            __m128i e = _mm_or_si128(_mm_xor_si128(v0, cr), _mm_cmpeq_epi8(v1, lf));
+            d = _mm_min_epu8(_mm_min_epu8(d, e), _mm_xor_si128(v0, eof));
+            m |= uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(d, zero))) << i;
+        }
+        if (m) return FirstHit(p, pStop, m);
+    }
+    return NULL;
+}
+
+template <bool TWO>
+__attribute__((target("avx2"))) static const char* FindLeadAvx2(const char* p, const char* pStop) {
+    const __m256i cr = _mm256_set1_epi8('\r'), lf = _mm256_set1_epi8('\n'), eof = _mm256_set1_epi8(0x1A);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i a0 = _mm256_set1_epi8(char(aabLead[0][0])), a1 = _mm256_set1_epi8(char(aabLead[0][1])),
+                  a2 = _mm256_set1_epi8(char(aabLead[0][2]));
+    const __m256i b0 = _mm256_set1_epi8(char(aabLead[1][0])), b1 = _mm256_set1_epi8(char(aabLead[1][1])),
+                  b2 = _mm256_set1_epi8(char(aabLead[1][2]));
+    for (; p < pStop; p += 64) {
+        uint64_t m = 0;
+        for (int i = 0; i < 64; i += 32) {
+            __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+            __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 2));
+            __m256i d = _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(v0, a0), _mm256_xor_si256(v1, a1)),
+                                        _mm256_xor_si256(v2, a2));
+            if (TWO)
+                d = _mm256_min_epu8(d, _mm256_or_si256(_mm256_or_si256(_mm256_xor_si256(v0, b0),
+                                                                       _mm256_xor_si256(v1, b1)),
+                                                       _mm256_xor_si256(v2, b2)));
+            __m256i e = _mm256_or_si256(_mm256_xor_si256(v0, cr), _mm256_cmpeq_epi8(v1, lf));
+            d = _mm256_min_epu8(_mm256_min_epu8(d, e), _mm256_xor_si256(v0, eof));
+            m |= uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(d, zero)))) << i;
+        }
+        if (m) return FirstHit(p, pStop, m);
+    }
+    return NULL;
+}
+#endif
+
+// ---- keys and totals ------------------------------------------------------------
+
+static bool PlainByte(unsigned char b) { return b != '\r' && b != '\n' && b != '\0'; }
+
+// Chooses the line skip for the month keys' first three bytes, if they allow it.
+static void SetLeads(void) {
+    pfnFindLead = NULL;
+    if (!fDayTable) return;  // every piece is compared with every key
+    const uint64_t aqw[3] = {qwTMonth, qwLMonth, qwOtherMonth};
+    int nLeads = 0;
+    for (uint64_t qw : aqw) {
+        unsigned char ab[8];
+        memcpy(ab, &qw, 8);
+        if (!PlainByte(ab[0]) || !PlainByte(ab[1]) || !PlainByte(ab[2])) return;
+        int j = 0;
+        while (j < nLeads && memcmp(aabLead[j], ab, 3) != 0) j++;
+        if (j < nLeads) continue;
+        if (nLeads == 2) return;
+        memcpy(aabLead[nLeads++], ab, 3);
+    }
+    if (nLeads == 1) memcpy(aabLead[1], aabLead[0], 3);
+    pfnFindLead = FindLeadPlain;
+#if PX_X86
+    if (nReaderSimd >= 2 && __builtin_cpu_supports("avx2"))
+        pfnFindLead = nLeads == 2 ? FindLeadAvx2<true> : FindLeadAvx2<false>;
+    else if (nReaderSimd >= 1)
+        pfnFindLead = nLeads == 2 ? FindLeadSse2<true> : FindLeadSse2<false>;
+#endif
 }
 
 static void SetKeys(LPCSTR szTMonth, LPCSTR szLMonth) {
@@ -97,6 +250,7 @@ static void SetKeys(LPCSTR szTMonth, LPCSTR szLMonth) {
         if (*pnIndex >= 0) fDayTable = false;  // the same key twice
         *pnIndex = (signed char)i;
     }
+    SetLeads();
 }
 
 // The day index whose key equals the first 8 bytes w, or -1.
@@ -156,105 +310,170 @@ static void AddRecord(uint64_t w, int iDay, LONG lAmount) {
     }
 }
 
-// One piece as fgets() returned it: the string ends at its first NUL.
-static void EmitPiece() {
-    achPiece[nPiece] = '\0';
-    int n = int(strlen(achPiece));
-    uint64_t w = LoadN(achPiece, n);
-    int iDay;
-    if (Matches(w, &iDay)) AddRecord(w, iDay, Amount(achPiece, n));
-    nPiece = 0;
-}
-
-// The exact path: gathers pieces byte by byte.
-static void FeedBytes(const char* p, const char* pEnd) {
-    for (; p < pEnd; p++) {
-        if (*p == '\r') continue;
-        achPiece[nPiece++] = *p;
-        if (*p == '\n' || nPiece == PIECE_MAX) EmitPiece();
-    }
-}
-
-static bool CleanBytes(const char* p, int nFrom, int nTo) {
-    for (int i = nFrom; i < nTo; i++)
-        if (p[i] == '\r' || p[i] == '\0') return false;
-    return true;
-}
-
-// A whole line p .. pLf (its LF) read at the start of a piece.  When the
-// line is one piece with no CR or NUL in its first 39 bytes (a CR just
-// before the LF aside), those bytes are the piece's own: it is added here
-// and true returned.  Otherwise false, and nothing has been added.
-static bool FastLine(const char* p, const char* pLf) {
-    if (pLf - p > PIECE_MAX) return false;
-    int n = int(pLf - p);
-    if (n > 0 && p[n - 1] == '\r') n--;  // the text before CR LF
-    if (n >= PIECE_MAX) return false;
-    uint64_t w;
-    if (n >= 8) {
-        memcpy(&w, p, 8);
-        if (HasCrOrNul(w)) return false;
-    } else {
-        if (!CleanBytes(p, 0, n)) return false;
-        w = LoadN(p, n);
+// A piece whose first n characters (at most 39, no CR) are p: as fgets()
+// returned it, its string ends at its first NUL.
+static void TakePiece(const char* p, int n) {
+    const uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
+    uint64_t w = LoadN(p, n);
+    uint64_t qwZero = (w - ONES) & ~w & HIGHS;  // its lowest bit marks the first zero byte exactly
+    if (qwZero) {
+        int nNul = __builtin_ctzll(qwZero) / 8;
+        if (nNul < n) n = nNul;
+        w &= n == 0 ? 0 : ~uint64_t(0) >> (64 - 8 * n);
     }
     int iDay;
-    if (!Matches(w, &iDay)) return true;
-    if (n >= AMOUNT_END) {
-        uint64_t aw[4];
-        memcpy(aw, p + 8, 24);
-        memcpy(&aw[3], p + AMOUNT_END - 8, 8);
-        if (HasCrOrNul(aw[0]) || HasCrOrNul(aw[1]) || HasCrOrNul(aw[2]) || HasCrOrNul(aw[3])) return false;
-    } else if (!CleanBytes(p, 8, n)) {
-        return false;
+    if (!Matches(w, &iDay)) return;
+    if (n > 8) {
+        const char* pNul = static_cast<const char*>(memchr(p + 8, '\0', size_t(n - 8)));
+        if (pNul) n = int(pNul - p);
     }
     AddRecord(w, iDay, Amount(p, n));
-    return true;
 }
 
-// Bit i set: p[i] is LF, for the 64 bytes from p.
-static inline uint64_t LfMask(const char* p) {
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    uint64_t m = 0;
-    for (int i = 0; i < CHUNK; i += 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        m |= uint64_t(uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << i;
-    }
-    return m;
-#else
-    uint64_t m = 0;
-    for (int i = 0; i < CHUNK; i++) m |= uint64_t(p[i] == '\n') << i;
-    return m;
-#endif
-}
+// ---- the pieces -------------------------------------------------------------------
 
-// p .. pEnd lies in achBlock, which has CHUNK bytes to spare past any end.
-static void ScanBlock(const char* p, const char* pEnd) {
-    const char* pLine = p;
-    for (const char* pChunk = p; pChunk < pEnd; pChunk += CHUNK) {
-        uint64_t m = LfMask(pChunk);
-        if (pEnd - pChunk < CHUNK) m &= (uint64_t(1) << (pEnd - pChunk)) - 1;
-        for (; m; m &= m - 1) {
-            const char* pLf = pChunk + __builtin_ctzll(m);
-            if (!(nPiece == 0 && FastLine(pLine, pLf))) FeedBytes(pLine, pLf + 1);
-            pLine = pLf + 1;
+// Feeds p .. pEnd to the pieces and returns after the first LF, or at pEnd.
+// p lies in achBlock, which has SPARE bytes past any end.
+static const char* WalkLine(const char* p, const char* pEnd) {
+    while (p < pEnd) {
+        int nValid = pEnd - p < 64 ? int(pEnd - p) : 64;
+        uint64_t qwValid = nValid == 64 ? ~uint64_t(0) : (uint64_t(1) << nValid) - 1;
+        uint64_t qwLf, qwCr;
+        if (nPiece >= AMOUNT_END) {
+            // Taken already: only where the piece ends matters, at its LF
+            // or at its 255th character.
+            Masks64(p, &qwLf, &qwCr);
+            qwLf &= qwValid;
+            qwCr &= qwValid;
+            int nLf = qwLf ? __builtin_ctzll(qwLf) : nValid;
+            uint64_t qwBefore = nLf == 64 ? ~uint64_t(0) : (uint64_t(1) << nLf) - 1;
+            int nChars = nLf - (qwCr & qwBefore ? __builtin_popcountll(qwCr & qwBefore) : 0);
+            int nNeed = PIECE_MAX - nPiece;
+            if (nChars < nNeed) {
+                if (qwLf) {
+                    nPiece = 0;
+                    return p + nLf + 1;
+                }
+                nPiece += nChars;
+                p += nValid;
+                continue;
+            }
+            int nLast = nNeed - 1;  // the last character's offset, when no CR comes before it
+            if (qwCr & qwBefore) {
+                uint64_t qwChars = ~qwCr & qwBefore;
+                for (int i = 1; i < nNeed; i++) qwChars &= qwChars - 1;
+                nLast = __builtin_ctzll(qwChars);
+            }
+            p += nLast + 1;
+            nPiece = 0;
+            continue;
         }
+        if (nPiece == 0) {
+            // A piece starting here with no CR among its first 39 bytes is
+            // taken where it lies.
+            Masks64(p, &qwLf, &qwCr);
+            qwLf &= qwValid;
+            qwCr &= qwValid;
+            int nLf = qwLf ? __builtin_ctzll(qwLf) : 64, nCr = qwCr ? __builtin_ctzll(qwCr) : 64;
+            if (nLf < nCr && nLf < AMOUNT_END) {
+                TakePiece(p, nLf + 1);
+                return p + nLf + 1;
+            }
+            if (nLf >= AMOUNT_END && nCr >= AMOUNT_END && nValid >= AMOUNT_END) {
+                TakePiece(p, AMOUNT_END);
+                if (qwLf) return p + nLf + 1;  // the whole line is this one piece
+                nPiece = AMOUNT_END;
+                p += AMOUNT_END;
+                continue;
+            }
+            if (nLf < AMOUNT_END && (qwCr & ((uint64_t(1) << nLf) - 1)) ==
+                                        (((uint64_t(1) << nLf) - 1) & ~((uint64_t(1) << nCr) - 1))) {
+                // a short line whose only CRs stand just before its LF
+                memcpy(achPiece, p, size_t(nCr));
+                achPiece[nCr] = '\n';
+                TakePiece(achPiece, nCr + 1);
+                return p + nLf + 1;
+            }
+        }
+        // Gathering the piece's first characters one by one.
+        char c = *p;
+        if (c == '\r') {
+            p = SkipCrs(p, pEnd);
+            continue;
+        }
+        achPiece[nPiece++] = c;
+        p++;
+        if (c == '\n') {
+            TakePiece(achPiece, nPiece);
+            nPiece = 0;
+            return p;
+        }
+        if (nPiece == AMOUNT_END) TakePiece(achPiece, AMOUNT_END);
     }
-    FeedBytes(pLine, pEnd);
+    return p;
+}
+
+// The block being scanned: where its data ends (at a Ctrl-Z once one is
+// found) and how far it is known to hold no Ctrl-Z.
+static const char* pBlockEnd;
+static const char* pNoCtrlZ;
+static bool fCtrlZ;
+
+static void EndAtCtrlZ(const char* pCtrlZ) {
+    pBlockEnd = pNoCtrlZ = pCtrlZ;
+    fCtrlZ = true;
+}
+
+// How far the pieces may be fed from p: up to the next Ctrl-Z, looked for
+// a stretch at a time.
+static const char* CleanEnd(const char* p) {
+    if (pNoCtrlZ < pBlockEnd && pNoCtrlZ < p + 512) {
+        const char* pFrom = pNoCtrlZ > p ? pNoCtrlZ : p;
+        size_t cb = size_t(pBlockEnd - pFrom) < 16384 ? size_t(pBlockEnd - pFrom) : 16384;
+        const char* pCtrlZ = static_cast<const char*>(memchr(pFrom, 0x1A, cb));
+        if (pCtrlZ)
+            EndAtCtrlZ(pCtrlZ);
+        else
+            pNoCtrlZ = pFrom + cb;
+    }
+    return pNoCtrlZ;
+}
+
+static void ScanBlock(const char* p, const char* pEnd) {
+    pBlockEnd = pEnd;
+    pNoCtrlZ = p;
+    const char* pLast = pfnFindLead ? static_cast<const char*>(memrchr(p, '\n', size_t(pEnd - p))) : NULL;
+    while (p < pBlockEnd) {
+        if (pLast && pLast >= pBlockEnd) pLast = static_cast<const char*>(memrchr(p, '\n', size_t(pBlockEnd - p)));
+        if (pLast && p <= pLast && (nPiece == 0 || nPiece >= AMOUNT_END)) {
+            // Up to the line of the first hit nothing can count: no piece
+            // begins with a lead there, and the piece under way was taken.
+            const char* pHit = pfnFindLead(p, pLast + 1);
+            const char* pTo = pHit ? pHit : pLast + 1;
+            if (pTo > pNoCtrlZ) pNoCtrlZ = pTo;
+            if (pHit && *pHit == 0x1A) EndAtCtrlZ(pHit);
+            const char* pLf = static_cast<const char*>(memrchr(p, '\n', size_t(pTo - p)));
+            if (pLf) {
+                p = pLf + 1;
+                nPiece = 0;
+            }
+            if (!pHit) pLast = NULL;  // what is left is the unfinished last line
+            if (p == pBlockEnd) break;
+        }
+        p = WalkLine(p, CleanEnd(p));
+    }
 }
 
 void ReadCharges(FILE* fp, LPCSTR szTMonth, LPCSTR szLMonth) {
     SetKeys(szTMonth, szLMonth);
     nPiece = 0;
+    fCtrlZ = false;
     DWORD dwBlock = dwReadBlock < 1 ? 1 : dwReadBlock > READ_BLOCK_MAX ? READ_BLOCK_MAX : dwReadBlock;
     for (;;) {
         // A short read is the end of the file or an error; both end the reading.
         size_t cb = fread(achBlock, 1, dwBlock, fp);
-        const char* pEnd = achBlock + cb;
-        const char* pCtrlZ = static_cast<const char*>(memchr(achBlock, 0x1A, cb));
-        ScanBlock(achBlock, pCtrlZ ? pCtrlZ : pEnd);
-        if (pCtrlZ || cb < dwBlock) break;
+        ScanBlock(achBlock, achBlock + cb);
+        if (fCtrlZ || cb < dwBlock) break;
     }
-    if (nPiece > 0) EmitPiece();  // a last line without LF
+    if (nPiece > 0 && nPiece < AMOUNT_END) TakePiece(achPiece, nPiece);  // a last line without LF
 }

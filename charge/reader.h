@@ -16,3 +16,7 @@ void ReadCharges(FILE* fp, LPCSTR szTMonth, LPCSTR szLMonth);
 // small so that lines straddle the reads.
 constexpr DWORD READ_BLOCK_MAX = 256 * 1024;
 extern DWORD dwReadBlock;
+
+// The line search: 2 takes AVX2 where the processor has it, 1 SSE2, 0 plain
+// C.  Tests lower it to check each against the others.
+extern int nReaderSimd;

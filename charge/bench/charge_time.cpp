@@ -1,5 +1,9 @@
 // charge_time - one GetCharge on a given file, for bench/compare.
-//   charge_time make FILE MEGABYTES   write a realistic record file ending today
+//   charge_time make FILE MEGABYTES [SHAPE]
+//                                     write a record file ending today; SHAPE is
+//                                     records (25 years, the default), decades
+//                                     (56-byte lines since 1990), long (300-byte
+//                                     lines), nul or cr (nothing but that byte)
 //   charge_time keys                  print this month's, last month's and the day keys
 //   charge_time run FILE              time GetCharge once; print its time, the
 //                                     peak resident size and the totals
@@ -24,8 +28,23 @@ static long PeakRssKb() {
 
 int main(int argc, char** argv) {
     PxSetTime();
-    if (argc == 4 && strcmp(argv[1], "make") == 0) {
-        return WriteRecordFile(argv[2], atoll(argv[3]) << 20, *Time) ? 0 : 1;
+    if ((argc == 4 || argc == 5) && strcmp(argv[1], "make") == 0) {
+        const char* shape = argc == 5 ? argv[4] : "records";
+        long long bytes = atoll(argv[3]) << 20;
+        bool ok;
+        if (strcmp(shape, "records") == 0) {
+            ok = WriteRecordFile(argv[2], bytes, *Time);
+        } else if (strcmp(shape, "long") == 0) {
+            ok = WriteRecordFile(argv[2], bytes, *Time, true);
+        } else if (strcmp(shape, "decades") == 0) {
+            ok = WriteDecadesFile(argv[2], bytes, *Time);
+        } else if (strcmp(shape, "nul") == 0 || strcmp(shape, "cr") == 0) {
+            ok = WriteFillFile(argv[2], bytes, shape[0] == 'n' ? '\0' : '\r');
+        } else {
+            fprintf(stderr, "unknown shape %s\n", shape);
+            return 2;
+        }
+        return ok ? 0 : 1;
     }
     if (argc == 2 && strcmp(argv[1], "keys") == 0) {
         char szTMonth[10], szLMonth[10];
@@ -53,6 +72,6 @@ int main(int argc, char** argv) {
                lMaxCharge);
         return 0;
     }
-    fprintf(stderr, "usage: charge_time make FILE MB | keys | run FILE\n");
+    fprintf(stderr, "usage: charge_time make FILE MB [SHAPE] | keys | run FILE\n");
     return 2;
 }

@@ -2,8 +2,8 @@
 // message, and the fast reader against the plain one.
 #include "reader.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -262,6 +262,50 @@ TEST_F(ChargeFile, PipeSwappedInNeverBlocks) {
     EXPECT_LT(totals, calls);  // the pipe was met too
 }
 
+// The logger may cut the file short or add to it while it is being read: the
+// reading ends where the file then ends, with totals of what was read, and
+// the next reading is whole again.  Every version of the file is a prefix of
+// the same records (or that with a stretch of NULs after it), so a reading
+// counts at most every record once.
+TEST_F(ChargeFile, FileCutAndGrownWhileRead) {
+    SetToday(1996, 1, 31);
+    std::string contents;
+    const int nRecords = 40000;  // about 2 MB: several reads
+    for (int i = 0; i < nRecords; i++) contents += Rec("96/01/31", "       1");
+    Read(contents);
+    ASSERT_EQ(lTCharge, nRecords);
+
+    int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::mt19937 rng(5);
+        while (!stop) {
+            off_t cut = off_t(rng() % contents.size());
+            if (ftruncate(fd, cut) != 0) break;
+            if (pwrite(fd, contents.data() + cut, contents.size() - size_t(cut), cut) < 0) break;
+            if (rng() % 4 == 0 && ftruncate(fd, off_t(contents.size() + rng() % 1000000)) != 0) break;  // a hole of NULs
+            if (ftruncate(fd, off_t(contents.size())) != 0) break;
+        }
+    });
+    int nShort = 0;
+    for (int n = 0; n < 300 || (nShort == 0 && n < 30000); n++) {
+        GetCharge(hOwner);
+        EXPECT_GE(lTCharge, 0);
+        EXPECT_LE(lTCharge, nRecords);
+        EXPECT_EQ(lTMCharge, lTCharge);
+        if (HasFailure()) break;  // the writer is still to be stopped
+        if (lTCharge < nRecords) nShort++;
+    }
+    stop = true;
+    writer.join();
+    close(fd);
+    GetCharge(hOwner);
+    EXPECT_EQ(lTCharge, nRecords);
+    EXPECT_GT(nShort, 0);  // the file was caught cut short
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+}
+
 // A stream that hands out its text in small reads, then fails.
 struct FailingStream {
     std::string text;
@@ -407,12 +451,19 @@ struct Date {
 };
 const Date dates[] = {{1996, 1, 31}, {1997, 3, 1}, {1996, 1, 5}, {2000, 1, 15}, {1996, 4, 30}, {1996, 3, 1}};
 
+// The fast reader, with each of its line searches (AVX2, SSE2, plain C),
+// against the plain one.
 void ExpectSameTotals(const std::string& data, const Keys& k, DWORD dwBlock, int* pnCounted) {
-    dwReadBlock = dwBlock;
-    RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth);
-    dwReadBlock = READ_BLOCK_MAX;
     RecordTotals ref = RefReadCharges(data, k.szTMonth, k.szLMonth, szToday, szDate);
-    ASSERT_EQ(fast, ref) << "block " << dwBlock << "\nfast " << Describe(fast) << "\nref  " << Describe(ref);
+    for (int nSimd : {2, 1, 0}) {
+        dwReadBlock = dwBlock;
+        nReaderSimd = nSimd;
+        RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth);
+        dwReadBlock = READ_BLOCK_MAX;
+        nReaderSimd = 2;
+        ASSERT_EQ(fast, ref) << "block " << dwBlock << " search " << nSimd << "\nfast " << Describe(fast)
+                             << "\nref  " << Describe(ref);
+    }
     if (ref.lTMCharge != 0 || ref.lLMCharge != 0 || ref.lMaxCharge != 0) ++*pnCounted;
 }
 
@@ -443,6 +494,55 @@ TEST(FastReader, MatchesThePlainReaderAcrossFullBlocks) {
     for (DWORD dwBlock : {READ_BLOCK_MAX, DWORD(4096), DWORD(65537)})
         ExpectSameTotals(data, k, dwBlock, &nCounted);
     EXPECT_EQ(nCounted, 3);
+}
+
+// A CR, a NUL or a Ctrl-Z at every position of the first blocks of a file
+// whose lines are ordinary records, skipped records of other months, lines of
+// 254-256 characters and a lead in the middle of a line.  With 256-byte reads
+// each position meets every offset of the vector searches and of a block.
+TEST(FastReader, OneOddByteAtEveryPosition) {
+    Keys k = KeysFor(1996, 1, 31);
+    const std::string pad(23, ' ');
+    std::string base = Rec("96/01/31", "     120") + Rec("95/07/04", "     999") + Rec("95/12/24", "      40") +
+                       std::string(255, 'x') + Rec("96/01/30", "       7") +
+                       Rec("96/01/29", "       3" + std::string(254 - 39, 'y')) +
+                       Rec("96/01/28", "       5" + std::string(256 - 39, 'y'), "\n") + "yy 96/01/27 " + pad +
+                       Rec("96/01/27", "      11") + Rec("93/01/31", "     500");
+    int nCounted = 0;
+    for (const char* odd : {"\r", "\x1A", ""}) {
+        std::string byte = *odd ? std::string(odd) : std::string(1, '\0');
+        for (size_t at = 0; at <= base.size(); at++) {
+            SCOPED_TRACE(testing::Message() << "byte " << int(byte[0]) << " at " << at);
+            std::string data = base;
+            data.insert(at, byte);
+            ExpectSameTotals(data, k, 256, &nCounted);
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(nCounted, int(base.size()));
+}
+
+// Lines of 254, 255 and 256 characters, each with and without CR, with the
+// block boundary falling at every position in them and in the record after.
+TEST(FastReader, LongLinesAcrossBlockBoundaries) {
+    Keys k = KeysFor(1996, 1, 31);
+    int nCounted = 0;
+    for (int nLen : {254, 255, 256}) {
+        for (const char* end : {"\r\n", "\n"}) {
+            // a long record line, then one whose 255-character piece ends
+            // just before a record
+            std::string lines = Rec("96/01/31", "      60" + std::string(size_t(nLen - 39), 'z'), end) +
+                                std::string(size_t(nLen), 'x') + Rec("96/01/30", "       7", end) +
+                                Rec("96/01/29", "       1");
+            for (int nShift = 0; nShift < 300; nShift++) {
+                SCOPED_TRACE(testing::Message() << nLen << " characters, shift " << nShift);
+                std::string data = (nShift ? std::string(size_t(nShift - 1), '#') + "\n" : "") + lines;
+                ExpectSameTotals(data, k, 256, &nCounted);
+                if (HasFatalFailure()) return;
+            }
+        }
+    }
+    EXPECT_EQ(nCounted, 3 * 2 * 300);
 }
 
 }  // namespace

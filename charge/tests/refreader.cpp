@@ -1,7 +1,11 @@
-// The reference reader: getc() that drops CR and stops at Ctrl-Z, fgets()
-// into a 256-byte buffer, then strncmp() and atol() as the rules say.
+// The reference reader: the text as a text-mode read gives it (every CR
+// dropped, ended by the first Ctrl-Z), cut as fgets() into a 256-byte buffer
+// cuts it, then strncmp() and atol() as the rules say.  The string functions
+// are written out here, so that the fuzzer's hooks on the library's do not
+// make up most of its time.
 #include "refreader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,30 +16,28 @@
 namespace {
 
 struct TextFile {
-    const std::string& data;
+    std::string& text;
     size_t pos = 0;
-    bool ended = false;
 
-    int Getc() {
-        while (!ended && pos < data.size()) {
-            unsigned char c = data[pos++];
-            if (c == '\r') continue;
-            if (c == 0x1A) break;
-            return c;
+    // text: a buffer kept from call to call, so that its memory is not allocated anew
+    TextFile(const std::string& data, std::string& buffer) : text(buffer) {
+        size_t end = std::min(data.find('\x1A'), data.size());
+        text.clear();
+        for (size_t i = 0; i < end;) {
+            size_t cr = std::min(data.find('\r', i), end);
+            text.append(data, i, cr - i);
+            i = cr + 1;
         }
-        ended = true;
-        return EOF;
     }
 
-    bool Fgets(char* buf, int size) {
-        int n = 0;
-        while (n < size - 1) {
-            int c = Getc();
-            if (c == EOF) break;
-            buf[n++] = char(c);
-            if (c == '\n') break;
-        }
+    // fgets(buf, size): up to size - 1 characters, through the first LF.
+    bool Fgets(char* buf, size_t size) {
+        size_t n = std::min(size - 1, text.size() - pos);
+        const void* pLf = memchr(text.data() + pos, '\n', n);
+        if (pLf) n = size_t(static_cast<const char*>(pLf) - (text.data() + pos)) + 1;
+        memcpy(buf, text.data() + pos, n);
         buf[n] = '\0';
+        pos += n;
         return n > 0;
     }
 };
@@ -49,6 +51,15 @@ long Atol(const char* s) {
     return minus ? -v : v;
 }
 
+// strncmp(s, key, n) == 0
+bool SameKey(const char* s, const char* key, int n) {
+    for (int i = 0; i < n; i++) {
+        if (s[i] != key[i]) return false;
+        if (s[i] == '\0') return true;
+    }
+    return true;
+}
+
 void Add(LONG& total, long amount) { total = LONG(DWORD(total) + DWORD(amount)); }
 
 }  // namespace
@@ -56,21 +67,22 @@ void Add(LONG& total, long amount) { total = LONG(DWORD(total) + DWORD(amount));
 RecordTotals RefReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth,
                             const char* szToday, const char szDate[30][10]) {
     RecordTotals t{};
-    TextFile file{data};
+    static std::string buffer;
+    TextFile file(data, buffer);
     char line[256];
     while (file.Fgets(line, sizeof line)) {
         char field[9] = {};
         size_t len = strlen(line);
         if (len > 31) memcpy(field, line + 31, len - 31 < 8 ? len - 31 : 8);
         long amount = Atol(field);
-        if (strncmp(line, szTMonth, 5) == 0) {
+        if (SameKey(line, szTMonth, 5)) {
             Add(t.lTMCharge, amount);
-            if (strncmp(line, szToday, 8) == 0) Add(t.lTCharge, amount);
-        } else if (strncmp(line, szLMonth, 5) == 0) {
+            if (SameKey(line, szToday, 8)) Add(t.lTCharge, amount);
+        } else if (SameKey(line, szLMonth, 5)) {
             Add(t.lLMCharge, amount);
         }
-        for (int i = 0; i < 30; i++) {
-            if (strncmp(line, szDate[i], 8) != 0) continue;
+        for (int i = 0; i < 30 && len >= 8; i++) {  // the day keys have 8 characters
+            if (line[7] != szDate[i][7] || !SameKey(line, szDate[i], 8)) continue;
             Add(t.lDayCharge[i], amount);
             if (t.lDayCharge[i] > t.lMaxCharge) t.lMaxCharge = t.lDayCharge[i];
         }
@@ -81,8 +93,8 @@ RecordTotals RefReadCharges(const std::string& data, const char* szTMonth, const
 RecordTotals FastReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth) {
     lTCharge = lTMCharge = lLMCharge = lMaxCharge = 0;
     memset(lDayCharge, 0, sizeof lDayCharge);
-    std::string copy = data;  // fmemopen wants a writable buffer
-    FILE* fp = fmemopen(copy.data(), copy.size(), "rb");
+    // fmemopen() takes a writable buffer, but does not write to it for reading.
+    FILE* fp = fmemopen(const_cast<char*>(data.data()), data.size(), "rb");
     if (!fp) abort();
     ReadCharges(fp, szTMonth, szLMonth);
     fclose(fp);

@@ -23,11 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (std::string_view key : file.Keys(section)) Check(file.Value(section, key).has_value());
     }
 
-    // Replace in place (or add) in the first section of the file, and in a fixed one.
-    std::string first;
-    if (auto sections = file.Sections(); !sections.empty()) first = sections.front();
-    for (std::string_view section : {std::string_view(first), std::string_view("Window")}) {
-        if (section.empty() || section.find_first_of("]\r\n") != section.npos) continue;
+    // Replace in place (or add) in the first section of the file or, for
+    // every other input, in a fixed one: one edit and one parse of the result
+    // per input is what keeps the fuzzer fast.
+    std::string section = "Window";
+    if (auto sections = file.Sections(); !sections.empty() && size % 2 == 0) section = sections.front();
+    if (!section.empty() && section.find_first_of("]\r\n") == section.npos) {
         file.Set(section, "X", "-8");
         Check(file.Value(section, "X") == "-8");
         px::ini::File again(file.Bytes());

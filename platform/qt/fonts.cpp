@@ -1,7 +1,7 @@
 // The fonts of the Qt driver: a face chosen through fontconfig, with the
-// program's own aliases (fonts/paxmora-fonts.conf, built in) loaded into a
-// configuration of ours; realised at the size Windows would give it; and
-// one line of glyphs drawn on a surface.
+// program's own aliases (fonts/paxmora-fonts.conf, built in) added to the
+// configuration we share with Qt; realised at the size Windows would give
+// it; and one line of glyphs drawn on a surface.
 #include <fontconfig/fontconfig.h>
 
 #include <QFontMetrics>
@@ -23,9 +23,13 @@ extern const char kFontsConf[];
 
 namespace {
 
+// The aliases go into the configuration Qt has loaded (or loads, if we come
+// first): a second configuration of our own parsed every system file and read
+// every font cache again on the way to the first window.  They only name
+// faces Qt itself never asks for.
 FcConfig* Config() {
     static FcConfig* config = [] {
-        FcConfig* c = FcInitLoadConfigAndFonts();
+        FcConfig* c = FcConfigReference(nullptr);
         if (c != nullptr && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue))
             std::fprintf(stderr, "paxmora: the built-in font aliases did not load\n");
         return c;
