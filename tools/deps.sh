@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libfontconfig-dev libx11-dev
   fonts-ipafont-mincho fonts-konatu
   xvfb xdotool x11-utils openbox
+  file man-db librsvg2-bin dpkg-dev desktop-file-utils appstream debootstrap
 )
 missing=()
 for p in "${packages[@]}"; do
