@@ -228,6 +228,55 @@ struct ManagedDisplay {
     }
 };
 
+// A headless Wayland compositor of our own (weston), with a module that
+// closes windows as the compositor's close does and lists their titles.
+struct WaylandSession {
+    std::string runtime, socket = "paxmora-wayland", titles;
+    pid_t weston = -1;
+
+    // The socket's path must stay short (108 bytes), so not in the test's directory.
+    WaylandSession() {
+        char dir[] = "/tmp/pxwl.XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            ADD_FAILURE() << "no runtime directory";
+            return;
+        }
+        runtime = dir;
+        titles = runtime + "/titles";
+        weston = fork();
+        if (weston == 0) {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setenv("PX_WESTON_TITLES", titles.c_str(), 1);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            int log = open((runtime + "/weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log, 1);
+            dup2(log, 2);
+            const std::string socketArg = "--socket=" + socket, modules = std::string("--modules=") + WESTON_CLOSER;
+            execlp("weston", "weston", "--backend=headless-backend.so", socketArg.c_str(), "--idle-time=0",
+                   modules.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (!WaitFor([&] { return fs::exists(titles) && fs::exists(runtime + "/" + socket); }, 20000))
+            ADD_FAILURE() << "weston did not start: " << ReadText(runtime + "/weston.log");
+    }
+    ~WaylandSession() {
+        if (weston > 0) {
+            kill(weston, SIGTERM);
+            waitpid(weston, nullptr, 0);
+        }
+        if (!runtime.empty()) fs::remove_all(runtime);
+    }
+    // The titles of the windows on screen, one a line.
+    std::string Titles() const {
+        fs::remove(titles);
+        kill(weston, SIGUSR2);
+        WaitFor([&] { return fs::exists(titles); }, 5000);
+        return ReadText(titles);
+    }
+    void CloseWindows() const { kill(weston, SIGUSR1); }
+};
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
@@ -669,6 +718,30 @@ TEST_F(EndToEnd, WithXReachableAStaleWaylandSocketIsPassedOverSilently) {
     EXPECT_NE(Sh(p.display, "xdotool getwindowgeometry " + win).find("20,30"), std::string::npos);
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(p.Err(), "");
+}
+
+// Where only Wayland is there the program runs on it.  Its window comes up
+// and closes on the compositor's close; a Wayland client can neither place
+// its window nor learn where it is, so the stored position comes back as it was.
+TEST_F(EndToEnd, OnWaylandAloneTheWindowClosesOnTheCompositorsCloseAndKeepsThePosition) {
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    WaylandSession wayland;
+    Program p(dir, "");
+    p.env = {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", wayland.socket},
+             {"XDG_RUNTIME_DIR", wayland.runtime}};
+    p.Start("-L");
+    std::string titles;
+    ASSERT_TRUE(WaitFor([&] { return !(titles = wayland.Titles()).empty(); }, kStartMs)) << p.Err();
+    EXPECT_EQ(titles, TodayTitle() + "\n");
+    EXPECT_TRUE(fs::exists(dir + "/PAXMORA.LOG"));
+    wayland.CloseWindows();
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(p.Ini());
+    EXPECT_EQ(ini["Window/X"], "20");
+    EXPECT_EQ(ini["Window/Y"], "30");
+    EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
     EXPECT_EQ(p.Err(), "");
 }
 
