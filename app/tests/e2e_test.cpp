@@ -731,6 +731,10 @@ TEST_F(EndToEnd, OnWaylandAloneTheWindowClosesOnTheCompositorsCloseAndKeepsThePo
     Program p(dir, "");
     p.env = {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", wayland.socket},
              {"XDG_RUNTIME_DIR", wayland.runtime}};
+    // Under the sanitizers: the Wayland libraries have no frame pointers,
+    // so their leaks are traced the slow way, far enough to be recognised.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        p.env.emplace_back("ASAN_OPTIONS", std::string(asan) + ":fast_unwind_on_malloc=0");
     p.Start("-L");
     std::string titles;
     ASSERT_TRUE(WaitFor([&] { return !(titles = wayland.Titles()).empty(); }, kStartMs)) << p.Err();
