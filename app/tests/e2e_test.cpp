@@ -277,6 +277,46 @@ struct WaylandSession {
     void CloseWindows() const { kill(weston, SIGUSR1); }
 };
 
+// The test session manager (session_manager.cpp) as a process, and the
+// lines it prints.
+struct SessionManager {
+    pid_t pid = -1;
+    int out = -1;
+    std::string address;
+
+    SessionManager() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            execl(SESSION_MANAGER_EXE, "session_manager", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        out = fds[0];
+        address = Line(10000);
+    }
+    ~SessionManager() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) close(out);
+    }
+    // The next line it prints, or "" when none comes in time.
+    std::string Line(int ms) {
+        std::string line;
+        char c = 0;
+        pollfd in{out, POLLIN, 0};
+        while (poll(&in, 1, ms) > 0 && read(out, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    void Checkpoint() const { kill(pid, SIGUSR2); }
+    void EndSession() const { kill(pid, SIGUSR1); }
+};
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
@@ -747,6 +787,37 @@ TEST_F(EndToEnd, OnWaylandAloneTheWindowClosesOnTheCompositorsCloseAndKeepsThePo
     EXPECT_EQ(ini["Window/Y"], "30");
     EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
     EXPECT_EQ(p.Err(), "");
+}
+
+// A save the session manager asks for while the session goes on leaves the
+// program running; at the session's end (save, shutting down, then die) it
+// closes as by its close box, the move just made saved with the rest.
+TEST_F(EndToEnd, ACheckpointLeavesItRunningTheSessionsEndClosesItAndSaves) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    SessionManager session;
+    ASSERT_NE(session.address, "") << "no session manager";
+    Program p(dir, Display());
+    p.env.emplace_back("SESSION_MANAGER", session.address);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    ASSERT_EQ(session.Line(kStartMs), "registered");
+    Sh(p.display, "xdotool windowmove " + win + " 123 145");
+    EXPECT_TRUE(WaitFor([&] {
+        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
+    }));
+    session.Checkpoint();
+    EXPECT_EQ(session.Line(10000), "done");
+    EXPECT_EQ(p.Find("^Paxmora - "), win);
+    session.EndSession();
+    EXPECT_EQ(session.Line(10000), "done");
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(p.Ini());
+    EXPECT_EQ(ini["Window/X"], "123");
+    EXPECT_EQ(ini["Window/Y"], "145");
+    EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {

@@ -1,13 +1,12 @@
-// The orderly end from outside: SIGTERM, SIGINT and SIGHUP, and the end of
-// the desktop session, close the windows the way their close boxes do, so
-// the program saves what it saves on WM_DESTROY and ends normally.
+// The orderly end from outside: SIGTERM, SIGINT and SIGHUP close the
+// windows the way their close boxes do, so the program saves what it saves
+// on WM_DESTROY and ends normally.
 //
 // A signal handler may do next to nothing, so it only writes a byte to a
 // pipe; the pipe wakes the event loop, and the closing happens there.  A
 // second signal while the first is being handled ends the program at once.
 #include <QApplication>
 #include <QDialog>
-#include <QSessionManager>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
@@ -122,8 +121,10 @@ void WatchEndRequests(QApplication& app) {
             CloseForEnd();
         });
     }
-    // The session manager asks us to save before it ends the session.
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, [](QSessionManager&) { CloseForEnd(); });
+    // The session's end needs nothing of ours: the session manager's "die"
+    // reaches the windows as close events, the close box's path.  Its
+    // earlier request to save (commitDataRequest) also comes for a mere
+    // checkpoint, with no sign which it is, so it must not close them.
 }
 
 }  // namespace px
