@@ -10,7 +10,7 @@ packages=(
   fonts-ipafont-mincho fonts-konatu
   xvfb xdotool x11-utils openbox
   file man-db librsvg2-bin dpkg-dev desktop-file-utils appstream debootstrap
-  weston qt6-wayland libweston-10-dev
+  weston qt6-wayland libweston-10-dev libsm-dev libice-dev
 )
 missing=()
 for p in "${packages[@]}"; do
