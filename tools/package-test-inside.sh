@@ -1,6 +1,7 @@
 #!/bin/bash
 # The part of tools/package-test.sh that runs inside the clean root, as
-# root, in /test: install the package with apt, run it, check what it wrote.
+# root, in /test: install the package with apt, run it as a user, check what
+# it wrote.
 set -euo pipefail
 cd /test
 fail() { echo "package-test: $*" >&2; exit 1; }
@@ -35,39 +36,49 @@ expected_report() {
     }' "$1" | sed 's/$/\r/' | iconv -f UTF-8 -t CP932
 }
 
+# A user of the machine, who cannot write /usr/bin: the settings live in
+# ~/.config/paxmora/paxmora.ini.
+useradd -m user
+home=/home/user
+work=$home/work
+ini=$home/.config/paxmora/paxmora.ini
+
 run_once() {
-  rm -rf work && mkdir work && cd work
-  bash ../sample-records records.txt
-  # Beside the executable: as root, its directory can be written.
-  printf '[Window]\r\nX=50\r\nY=60\r\n[Path]\r\nZovLogPath=%s\r\n' "$PWD/records.txt" >/usr/bin/paxmora.ini
-  mkdir -p -m 0700 /tmp/runtime
-  XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=offscreen paxmora -L >out.txt 2>&1 &
+  rm -rf "$work" "$home/.config"
+  runuser -u user -- mkdir -p "$work" "$(dirname "$ini")"
+  runuser -u user -- bash /test/sample-records "$work/records.txt"
+  printf '[Window]\r\nX=50\r\nY=60\r\n[Path]\r\nZovLogPath=%s\r\n' "$work/records.txt" >"$ini"
+  chown user: "$ini"
+  mkdir -p -m 0700 /tmp/runtime && chown user: /tmp/runtime
+  # setpriv execs the program itself, so $! is its process.
+  (cd "$work" && HOME=$home XDG_RUNTIME_DIR=/tmp/runtime QT_QPA_PLATFORM=offscreen \
+     exec setpriv --reuid=user --regid=user --init-groups paxmora -L >"$work/out.txt" 2>&1) &
   local pid=$! lines=0
   for _ in $(seq 600); do   # up to a minute for the report's 38 lines
-    [ -f PAXMORA.LOG ] && lines=$(grep -c $'\r$' PAXMORA.LOG || true)
+    [ -f "$work/PAXMORA.LOG" ] && lines=$(grep -c $'\r$' "$work/PAXMORA.LOG" || true)
     [ "$lines" -ge 38 ] && break
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
-  [ "$lines" -ge 38 ] || { kill -9 $pid 2>/dev/null; cat out.txt >&2; fail "no complete report PAXMORA.LOG"; }
+  [ "$lines" -ge 38 ] || { kill -9 $pid 2>/dev/null; cat "$work/out.txt" >&2; fail "no complete report PAXMORA.LOG"; }
   kill -TERM $pid
   local status=0
   wait $pid || status=$?
-  [ $status -eq 0 ] || { cat out.txt >&2; fail "paxmora ended with status $status on SIGTERM"; }
-  expected_report records.txt >expected.log
-  cd ..
+  [ $status -eq 0 ] || { cat "$work/out.txt" >&2; fail "paxmora ended with status $status on SIGTERM"; }
+  expected_report "$work/records.txt" >"$work/expected.log"
 }
 
 day=$(date +%F)
 run_once
 # A run across midnight compares against the wrong day: once more then.
 [ "$(date +%F)" = "$day" ] || run_once
-if ! cmp work/PAXMORA.LOG work/expected.log; then
-  diff <(iconv -f CP932 -t UTF-8 work/expected.log) <(iconv -f CP932 -t UTF-8 work/PAXMORA.LOG) >&2 || true
+if ! cmp "$work/PAXMORA.LOG" "$work/expected.log"; then
+  diff <(iconv -f CP932 -t UTF-8 "$work/expected.log") <(iconv -f CP932 -t UTF-8 "$work/PAXMORA.LOG") >&2 || true
   fail "the report differs from the one expected"
 fi
-ini=$(tr -d '\r' </usr/bin/paxmora.ini)
-for line in X=50 Y=60 "ZovLogPath=/test/work/records.txt" TitleBarDate=1 GColorG=128; do
-  grep -qx "$line" <<<"$ini" || { echo "$ini" >&2; fail "settings lack $line after the close"; }
+[ ! -e /usr/bin/paxmora.ini ] || fail "settings written beside /usr/bin/paxmora"
+settings=$(tr -d '\r' <"$ini")
+for line in X=50 Y=60 "ZovLogPath=$work/records.txt" TitleBarDate=1 GColorG=128; do
+  grep -qx "$line" <<<"$settings" || { echo "$settings" >&2; fail "settings lack $line after the close"; }
 done
 echo "package-test: report of $(date +%F) as expected, settings written, exit status 0"
