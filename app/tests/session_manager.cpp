@@ -126,6 +126,7 @@ int main() {
         for (int i = 0; i < count; i++) fds.push_back({IceGetListenConnectionNumber(listeners[i]), POLLIN, 0});
         for (IceConn c : connections) fds.push_back({IceConnectionNumber(c), POLLIN, 0});
         if (poll(fds.data(), fds.size(), 50) <= 0) continue;
+        const size_t polled = connections.size();  // those accepted below were not polled
         for (int i = 0; i < count; i++) {
             if (!(fds[i].revents & POLLIN)) continue;
             IceAcceptStatus status;
@@ -138,7 +139,7 @@ int main() {
             else
                 IceCloseConnection(c);
         }
-        for (size_t j = 0; j < connections.size(); j++) {
+        for (size_t j = 0; j < polled; j++) {
             if (!(fds[count + j].revents & (POLLIN | POLLHUP))) continue;
             if (IceProcessMessages(connections[j], nullptr, nullptr) == IceProcessMessagesIOError) {
                 IceSetShutdownNegotiation(connections[j], False);
