@@ -44,21 +44,36 @@ if [ ! -f "$cache/root.tar" ]; then
 fi
 
 root=$(mktemp -d "$cache/run.XXXXXX")
-trap 'rm -rf "$root"' EXIT
+# The root goes only once nothing is mounted in it any more.
+cleanup() {
+  if grep -qF " $root/" /proc/self/mountinfo; then
+    echo "package-test: $root still has mounts; left in place" >&2
+  else
+    rm -rf "$root"
+  fi
+}
+trap cleanup EXIT
 tar -C "$root" -xf "$cache/root.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
 mkdir -p "$root/test"
 cp "$deb" "$root/test/"
 cp "$tools/sample-records" "$tools/package-test-inside.sh" "$root/test/"
 
-# The mounts live in a mount namespace of their own: they go with it, so
-# removing the root afterwards cannot reach the machine's /dev.
-unshare --mount --propagation private bash -euc '
+# The mounts are made in a mount namespace of their own where the machine
+# allows it (they then go with it whatever happens), and are undone at the
+# end in any case.  /dev is a slave copy: undoing it never reaches the
+# machine's own /dev.
+namespace=()
+unshare --mount --propagation private true 2>/dev/null && namespace=(unshare --mount --propagation private)
+"${namespace[@]}" bash -euc '
   root=$1 cache=$2
+  undo() { umount -R "$root/var/cache/apt/archives" "$root/tmp" "$root/dev" "$root/proc" 2>/dev/null || true; }
+  trap undo EXIT
   mount -t proc proc "$root/proc"
   mount --rbind /dev "$root/dev"
+  mount --make-rslave "$root/dev"
   mount -t tmpfs tmpfs "$root/tmp"
   mount --bind "$cache/archives" "$root/var/cache/apt/archives"
-  exec chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
+  chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     bash /test/package-test-inside.sh </dev/null
 ' package-test "$root" "$cache"
