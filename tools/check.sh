@@ -25,3 +25,8 @@ export PX_REQUIRE_XVFB=1   # the X11 tests fail rather than skip
 
 ctest --preset default -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The Debian package, installed with apt into a clean Debian 12 root.
+rm -rf build/package
+cpack --preset package
+bash tools/package-test.sh build/package/paxmora_*.deb

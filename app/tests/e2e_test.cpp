@@ -1,6 +1,7 @@
 // The real program under X11 (the Xvfb of the test command): started as a
 // process, looked at with xdotool and xshot, closed as a window manager
 // closes windows.
+#include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ bool WaitFor(F done, int ms = 10000) {
 // settings file beside it.
 struct Program {
     std::string dir, display, exe;
-    std::vector<std::pair<std::string, std::string>> env;  // set for the program
+    // Set for the program over the test's environment (an empty value unsets).
+    std::vector<std::pair<std::string, std::string>> env;
     bool ordinaryUser = false;  // when the tests run as root, run it as nobody
     pid_t pid = -1;
 
@@ -68,16 +70,26 @@ struct Program {
     }
     std::string Ini() const { return dir + "/paxmora.ini"; }
 
+    std::string Err() const { return ReadText(dir + "/stderr.txt"); }
+
     void Start(const std::string& arg = "") {
         pid = fork();
         if (pid == 0) {
             if (chdir(dir.c_str()) != 0) _exit(127);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
-            for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
             if (ordinaryUser && getuid() == 0 &&
                 (setgroups(0, nullptr) != 0 || setgid(pxtest::kNobody) != 0 || setuid(pxtest::kNobody) != 0))
                 _exit(126);
+            // A runtime directory of its own, as a desktop session gives one.
+            if (mkdir("run", 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
+            for (const auto& [name, value] : env)
+                if (value.empty())
+                    unsetenv(name.c_str());
+                else
+                    setenv(name.c_str(), value.c_str(), 1);
+            int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err >= 0) dup2(err, 2);
             if (arg.empty())
                 execl(exe.c_str(), "paxmora", static_cast<char*>(nullptr));
             else
@@ -214,6 +226,95 @@ struct ManagedDisplay {
         }
         return pid;
     }
+};
+
+// A headless Wayland compositor of our own (weston), with a module that
+// closes windows as the compositor's close does and lists their titles.
+struct WaylandSession {
+    std::string runtime, socket = "paxmora-wayland", titles;
+    pid_t weston = -1;
+
+    // The socket's path must stay short (108 bytes), so not in the test's directory.
+    WaylandSession() {
+        char dir[] = "/tmp/pxwl.XXXXXX";
+        if (mkdtemp(dir) == nullptr) {
+            ADD_FAILURE() << "no runtime directory";
+            return;
+        }
+        runtime = dir;
+        titles = runtime + "/titles";
+        weston = fork();
+        if (weston == 0) {
+            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+            setenv("PX_WESTON_TITLES", titles.c_str(), 1);
+            unsetenv("DISPLAY");
+            unsetenv("WAYLAND_DISPLAY");
+            int log = open((runtime + "/weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(log, 1);
+            dup2(log, 2);
+            const std::string socketArg = "--socket=" + socket, modules = std::string("--modules=") + WESTON_CLOSER;
+            execlp("weston", "weston", "--backend=headless-backend.so", socketArg.c_str(), "--idle-time=0",
+                   modules.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        if (!WaitFor([&] { return fs::exists(titles) && fs::exists(runtime + "/" + socket); }, 20000))
+            ADD_FAILURE() << "weston did not start: " << ReadText(runtime + "/weston.log");
+    }
+    ~WaylandSession() {
+        if (weston > 0) {
+            kill(weston, SIGTERM);
+            waitpid(weston, nullptr, 0);
+        }
+        if (!runtime.empty()) fs::remove_all(runtime);
+    }
+    // The titles of the windows on screen, one a line.
+    std::string Titles() const {
+        fs::remove(titles);
+        kill(weston, SIGUSR2);
+        WaitFor([&] { return fs::exists(titles); }, 5000);
+        return ReadText(titles);
+    }
+    void CloseWindows() const { kill(weston, SIGUSR1); }
+};
+
+// The test session manager (session_manager.cpp) as a process, and the
+// lines it prints.
+struct SessionManager {
+    pid_t pid = -1;
+    int out = -1;
+    std::string address;
+
+    SessionManager() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid = fork();
+        if (pid == 0) {
+            dup2(fds[1], 1);
+            close(fds[0]);
+            execl(SESSION_MANAGER_EXE, "session_manager", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        out = fds[0];
+        address = Line(10000);
+    }
+    ~SessionManager() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        if (out >= 0) close(out);
+    }
+    // The next line it prints, or "" when none comes in time.
+    std::string Line(int ms) {
+        std::string line;
+        char c = 0;
+        pollfd in{out, POLLIN, 0};
+        while (poll(&in, 1, ms) > 0 && read(out, &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    }
+    void Checkpoint() const { kill(pid, SIGUSR2); }
+    void EndSession() const { kill(pid, SIGUSR1); }
 };
 
 class EndToEnd : public ::testing::Test {
@@ -565,11 +666,166 @@ TEST_F(EndToEnd, UnderAWindowManagerThePositionIsTheFramesCornerAndComesBackExac
     xclient::Close(x);
 }
 
+// SIGTERM, SIGINT and SIGHUP close the window as its close box does: the
+// move just made is saved with every other key and the exit status is 0.
+TEST_F(EndToEnd, EndSignalsCloseTheWindowAndSaveTheSettings) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const struct { int sig; const char* x; const char* y; } cases[] = {
+        {SIGTERM, "123", "145"}, {SIGINT, "131", "152"}, {SIGHUP, "140", "160"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sig);
+        WriteSettings();
+        Program p(dir, Display());
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        Sh(p.display, "xdotool windowmove " + win + " " + c.x + " " + c.y);
+        EXPECT_TRUE(WaitFor([&] {
+            return Sh(p.display, "xdotool getwindowgeometry " + win).find(std::string(c.x) + "," + c.y) !=
+                   std::string::npos;
+        }));
+        kill(p.pid, c.sig);
+        EXPECT_EQ(p.Wait(), 0);
+        auto ini = ReadIni(p.Ini());
+        EXPECT_EQ(ini["Window/X"], c.x);
+        EXPECT_EQ(ini["Window/Y"], c.y);
+        EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+        EXPECT_EQ(p.Err(), "");
+    }
+}
+
+// At the first start the file dialog is up before the window: a signal
+// cancels it (and the message that follows), and the program still ends
+// the normal way.
+TEST_F(EndToEnd, AnEndSignalDuringTheFirstStartDialogStillClosesNormally) {
+    PXTEST_NEED_XVFB();
+    Program p(dir, Display());
+    p.Start();
+    ASSERT_TRUE(WaitFor([&] { return !p.FindAll(".").empty(); }, kStartMs)) << "no file dialog";
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(ReadIni(p.Ini())["Path/ZovLogPath"], "ERROR");
+}
+
+// Two signals before the first is handled: the second ends the program at
+// once, by that signal, and nothing is saved.
+TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    Program p(dir, Display());
+    p.Start();
+    ASSERT_NE(p.WaitWindow("^Paxmora - "), "");
+    // Stopped, the program takes both signals in one go when it goes on.
+    kill(p.pid, SIGSTOP);
+    kill(p.pid, SIGINT);
+    kill(p.pid, SIGTERM);
+    kill(p.pid, SIGCONT);
+    const int status = p.Wait();
+    EXPECT_TRUE(status == 128 + SIGINT || status == 128 + SIGTERM) << status;
+    EXPECT_EQ(ReadIni(p.Ini()).count("Window/GColorR"), 0u);
+}
+
+// --help and --version answer on standard output, with or without a
+// display, and touch nothing.
+TEST_F(EndToEnd, HelpAndVersionPrintAndTouchNothing) {
+    fs::copy_file(PAXMORA_EXE, dir + "/paxmora");
+    const struct { const char* arg; const char* first; } cases[] = {
+        {"--help", "Usage: paxmora [-L | /L]"}, {"--version", "paxmora 1.00"}};
+    for (const auto& c : cases)
+        for (const std::string& display : {std::string(":4093"), Display()}) {
+            SCOPED_TRACE(std::string(c.arg) + " on " + display);
+            int status = 0;
+            std::string out = Sh(display, "cd " + dir + " && ./paxmora " + c.arg, &status);
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(out.substr(0, out.find('\n')), c.first);
+            EXPECT_FALSE(fs::exists(dir + "/paxmora.ini"));
+        }
+}
+
+// On a Wayland desktop with XWayland the program takes X11, where its
+// position works; a Wayland socket that is gone prints nothing.
+TEST_F(EndToEnd, WithXReachableAStaleWaylandSocketIsPassedOverSilently) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    Program p(dir, Display());
+    p.env = {{"QT_QPA_PLATFORM", ""}, {"WAYLAND_DISPLAY", "paxmora-gone"}, {"XDG_SESSION_TYPE", "wayland"}};
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    EXPECT_NE(Sh(p.display, "xdotool getwindowgeometry " + win).find("20,30"), std::string::npos);
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(p.Err(), "");
+}
+
+// Where only Wayland is there the program runs on it.  Its window comes up
+// and closes on the compositor's close; a Wayland client can neither place
+// its window nor learn where it is, so the stored position comes back as it was.
+TEST_F(EndToEnd, OnWaylandAloneTheWindowClosesOnTheCompositorsCloseAndKeepsThePosition) {
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    WaylandSession wayland;
+    Program p(dir, "");
+    p.env = {{"QT_QPA_PLATFORM", ""}, {"DISPLAY", ""}, {"WAYLAND_DISPLAY", wayland.socket},
+             {"XDG_RUNTIME_DIR", wayland.runtime}};
+    // Under the sanitizers: the Wayland libraries have no frame pointers,
+    // so their leaks are traced the slow way, far enough to be recognised.
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+        p.env.emplace_back("ASAN_OPTIONS", std::string(asan) + ":fast_unwind_on_malloc=0");
+    p.Start("-L");
+    std::string titles;
+    ASSERT_TRUE(WaitFor([&] { return !(titles = wayland.Titles()).empty(); }, kStartMs)) << p.Err();
+    EXPECT_EQ(titles, TodayTitle() + "\n");
+    EXPECT_TRUE(fs::exists(dir + "/PAXMORA.LOG"));
+    wayland.CloseWindows();
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(p.Ini());
+    EXPECT_EQ(ini["Window/X"], "20");
+    EXPECT_EQ(ini["Window/Y"], "30");
+    EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+    EXPECT_EQ(p.Err(), "");
+}
+
+// A save the session manager asks for while the session goes on leaves the
+// program running; at the session's end (save, shutting down, then die) it
+// closes as by its close box, the move just made saved with the rest.
+TEST_F(EndToEnd, ACheckpointLeavesItRunningTheSessionsEndClosesItAndSaves) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    SessionManager session;
+    ASSERT_NE(session.address, "") << "no session manager";
+    Program p(dir, Display());
+    p.env.emplace_back("SESSION_MANAGER", session.address);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    ASSERT_EQ(session.Line(kStartMs), "registered");
+    Sh(p.display, "xdotool windowmove " + win + " 123 145");
+    EXPECT_TRUE(WaitFor([&] {
+        return Sh(p.display, "xdotool getwindowgeometry " + win).find("123,145") != std::string::npos;
+    }));
+    session.Checkpoint();
+    EXPECT_EQ(session.Line(10000), "done");
+    EXPECT_EQ(p.Find("^Paxmora - "), win);
+    session.EndSession();
+    EXPECT_EQ(session.Line(10000), "done");
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(p.Ini());
+    EXPECT_EQ(ini["Window/X"], "123");
+    EXPECT_EQ(ini["Window/Y"], "145");
+    EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+}
+
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {
     PXTEST_NEED_XVFB();
     Program p(dir, ":4093");
     p.Start();
-    EXPECT_NE(p.Wait(), 0);
+    EXPECT_EQ(p.Wait(), 1);
+    EXPECT_EQ(p.Err(), "paxmora: cannot open display \":4093\"\n");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -201,15 +202,29 @@ void DestroyFrame(Frame* frame) {
     frame->deleteLater();
 }
 
+// Wayland lets a client neither place its windows nor learn where they are.
+// There a frame reports the position it was last given (the default
+// position until then), so the position the program stores comes back
+// unchanged.
 namespace {
+bool PositionsUnknown() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
+
 QSize Inner(const Frame* frame, Size outer) {
     QMargins m = frame->Decor();
     return QSize(outer.width - m.left() - m.right(), outer.height - m.top() - m.bottom());
 }
 }  // namespace
 
-Rect FrameGeometry(Frame* frame) { return FromQRect(frame->geometry().marginsAdded(frame->Decor())); }
+Rect FrameGeometry(Frame* frame) {
+    Rect r = FromQRect(frame->geometry().marginsAdded(frame->Decor()));
+    if (PositionsUnknown()) {
+        r.x = frame->given.x;
+        r.y = frame->given.y;
+    }
+    return r;
+}
 void SetFrameGeometry(Frame* frame, Rect rect) {
+    frame->given = rect.TopLeft();
     if (!frame->isVisible() && frame->DecorUntold()) {
         // An X11 manager that did not tell its frame is asked to put the
         // frame's corner at the place (the toolkit's frame-inclusive move).

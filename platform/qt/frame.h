@@ -41,6 +41,8 @@ public:
     void Present() { view_->update(); }
     void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
     HWND hwnd() const { return hwnd_; }
+    // The position last asked for, where the window system tells none.
+    Point given{CW_USEDEFAULT, CW_USEDEFAULT};
 
 protected:
     void closeEvent(QCloseEvent* event) override;

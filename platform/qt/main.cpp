@@ -4,15 +4,36 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include "qt.h"
 
 namespace px {
-bool CanOpenX11Display(const char* name);  // x11display.cpp
+bool CanOpenX11Display(const char* name);     // x11display.cpp
+std::string X11DisplayName(const char* name);  // x11display.cpp
+void CatchEndSignals();                        // ending.cpp
+void WatchEndRequests(QApplication& app);      // ending.cpp
 }
 
 namespace {
+
+const char kUsage[] =
+    "Usage: paxmora [-L | /L]\n"
+    "Shows the charges of the last 30 days from Zov's charge record file as a\n"
+    "bar graph, with the daily average and the totals of today, last month and\n"
+    "this month.  The record file is chosen with File > 料金ファイルを開く.\n"
+    "\n"
+    "  -L, /L     also write the report PAXMORA.LOG into the current directory\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Settings: paxmora.ini beside the program, or ~/.config/paxmora/paxmora.ini\n"
+    "where the program's directory cannot be written.  See paxmora(1).\n";
+const char kVersion[] = "paxmora 1.00\n";
 
 const char* Option(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; i++)
@@ -20,26 +41,59 @@ const char* Option(int argc, char** argv, const char* name) {
     return nullptr;
 }
 
-// Qt aborts when its window system cannot be reached; find that out first
-// so the user gets one plain line instead.  Other platforms (offscreen,
-// Wayland) are left to Qt.
-bool CanOpenDisplay(int argc, char** argv) {
+// Whether a Wayland compositor listens where WAYLAND_DISPLAY points.
+bool CanReachWayland() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (name == nullptr || *name == '\0') return false;
+    std::string path = name;
+    if (path[0] != '/') {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime == nullptr || *runtime == '\0') return false;
+        path = std::string(runtime) + "/" + name;
+    }
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    path.copy(address.sun_path, path.size());
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    const bool reached = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return reached;
+}
+
+// Chooses the window system before Qt starts.  X11 wherever a display can
+// be reached, XWayland included, since only there can a window be placed
+// and its position be learnt; Wayland itself only where there is no X.
+// A platform the user names is left to Qt.  Qt aborts when its window
+// system cannot be reached; the user gets one plain line instead.
+bool ChoosePlatform(int argc, char** argv) {
     const char* env = std::getenv("QT_QPA_PLATFORM");
     const char* option = Option(argc, argv, "-platform");
-    std::string platform = option ? option : env ? env : "";
-    const bool wayland = std::getenv("WAYLAND_DISPLAY") != nullptr && *std::getenv("WAYLAND_DISPLAY") != '\0';
+    const std::string platform = option ? option : env ? env : "";
+    const char* display = Option(argc, argv, "-display");
     if (!platform.empty() && platform.rfind("xcb", 0) != 0) return true;
-    if (platform.empty() && wayland) return true;
-    return px::CanOpenX11Display(Option(argc, argv, "-display"));
+    if (px::CanOpenX11Display(display)) {
+        if (platform.empty()) setenv("QT_QPA_PLATFORM", "xcb", 1);
+        return true;
+    }
+    if (platform.empty() && CanReachWayland()) {
+        setenv("QT_QPA_PLATFORM", "wayland", 1);
+        return true;
+    }
+    std::fprintf(stderr, "paxmora: cannot open display \"%s\"\n", px::X11DisplayName(display).c_str());
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!CanOpenDisplay(argc, argv)) {
-        std::fprintf(stderr, "paxmora: cannot open the display\n");
-        return 1;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--help") == 0) return std::fputs(kUsage, stdout) < 0 ? 1 : 0;
+        if (std::strcmp(argv[i], "--version") == 0) return std::fputs(kVersion, stdout) < 0 ? 1 : 0;
     }
+    px::CatchEndSignals();
+    if (!ChoosePlatform(argc, argv)) return 1;
     // Whole-number scaling keeps the window's pixels sharp on HiDPI screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);  // takes out Qt's own options
@@ -48,6 +102,7 @@ int main(int argc, char** argv) {
     px::SetDriver(&px::QtDriver());
     QTranslator toolkitTexts;
     if (px::LoadToolkitTexts(toolkitTexts)) QApplication::installTranslator(&toolkitTexts);
+    px::WatchEndRequests(app);
 
     static char cmdLine[1024];
     std::string joined;

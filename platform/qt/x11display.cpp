@@ -3,11 +3,15 @@
 // clash with Qt's names, so Xlib stays in this file.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <string>
 
 #include <chrono>
 #include <thread>
 
 namespace px {
+// The display Xlib would open for `name` (nullptr: $DISPLAY), as X programs
+// name it in their messages.
+std::string X11DisplayName(const char* name) { return XDisplayName(name); }
 
 bool CanOpenX11Display(const char* name) {
     Display* display = XOpenDisplay(name);

@@ -144,10 +144,19 @@ TEST(X11, NoDisplayGivesOneClearLine) {
     QProcess probe;
     std::string display = ":";
     display += std::to_string(n);
-    probe.setProcessEnvironment(Env(display));
-    probe.start(PX_PROBE, {});
-    ASSERT_TRUE(probe.waitForFinished(10000));
-    EXPECT_EQ(probe.exitCode(), 1);
-    EXPECT_EQ(probe.readAllStandardError().toStdString(), "paxmora: cannot open the display\n");
+    // Named as X programs name it; a stale Wayland socket adds nothing.
+    for (bool staleWayland : {false, true}) {
+        SCOPED_TRACE(staleWayland);
+        QProcessEnvironment env = Env(display);
+        if (staleWayland) {
+            env.remove("QT_QPA_PLATFORM");
+            env.insert("WAYLAND_DISPLAY", "paxmora-no-such-socket");
+        }
+        probe.setProcessEnvironment(env);
+        probe.start(PX_PROBE, {});
+        ASSERT_TRUE(probe.waitForFinished(10000));
+        EXPECT_EQ(probe.exitCode(), 1);
+        EXPECT_EQ(probe.readAllStandardError().toStdString(), "paxmora: cannot open display \"" + display + "\"\n");
+    }
     EXPECT_EQ(probe.readAllStandardOutput().toStdString(), "");
 }
