@@ -19,15 +19,22 @@ bool IsFile(const std::string& path) {
     return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+std::string JoinPath(const std::string& dir, const char* name) {
+    std::string path = dir;
+    if (path.empty() || path.back() != '/') path += '/';
+    path += name;
+    return path;
+}
+
 // `name` in `dir`, found without regard to case as Windows would.
 std::string FindIn(const std::string& dir, const std::string& name) {
-    std::string exact = dir == "/" ? "/" + name : dir + "/" + name;
+    std::string exact = JoinPath(dir, name.c_str());
     if (IsFile(exact)) return exact;
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) return "";
     std::string found;
     while (dirent* entry = readdir(d)) {
-        std::string path = dir == "/" ? "/" + std::string(entry->d_name) : dir + "/" + entry->d_name;
+        std::string path = JoinPath(dir, entry->d_name);
         if (px::SameAsciiName(entry->d_name, name) && IsFile(path)) {
             found = path;
             break;
