@@ -3,6 +3,7 @@
 //   xshot close WINDOW           ask the window to close, as a window manager does
 //   xshot size WINDOW            print the window's inner width and height
 //   xshot wait PREFIX [MS]       wait until a top-level window named PREFIX...
+//                                (also inside a window manager's frame)
 //                                shows a painted graph area (130 white rows
 //                                over light grey) and print its id
 // WINDOW is an X window id (decimal or 0x hex), as xdotool prints it.
@@ -87,27 +88,33 @@ bool Painted(Display* dpy, Window win, int height) {
     return found;
 }
 
-int Wait(Display* dpy, const char* prefix, long timeoutMs) {
-    const size_t n = std::strlen(prefix);
-    for (long waited = 0; waited <= timeoutMs; waited += 2) {
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        XQueryTree(dpy, DefaultRootWindow(dpy), &root, &parent, &children, &count);
-        for (unsigned int i = 0; i < count; ++i) {
-            XWindowAttributes wa;
-            char* name = nullptr;
-            if (!XGetWindowAttributes(dpy, children[i], &wa) || wa.map_state != IsViewable ||
-                wa.width < 101 || !XFetchName(dpy, children[i], &name))
-                continue;
-            const bool match = std::strncmp(name, prefix, n) == 0;
+// A painted window named PREFIX... among `parent`'s children, or among
+// theirs: a window manager puts each top-level window inside its frame.
+Window FindPainted(Display* dpy, Window parent, const char* prefix, int depth) {
+    Window root, up, *children = nullptr, found = 0;
+    unsigned int count = 0;
+    if (!XQueryTree(dpy, parent, &root, &up, &children, &count)) return 0;
+    for (unsigned int i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes wa;
+        if (!XGetWindowAttributes(dpy, children[i], &wa) || wa.map_state != IsViewable) continue;
+        char* name = nullptr;
+        if (wa.width >= 101 && XFetchName(dpy, children[i], &name)) {
+            const bool match = std::strncmp(name, prefix, std::strlen(prefix)) == 0;
             XFree(name);
-            if (match && Painted(dpy, children[i], wa.height)) {
-                std::printf("%lu\n", children[i]);
-                XFree(children);
-                return 0;
-            }
+            if (match && Painted(dpy, children[i], wa.height)) found = children[i];
         }
-        if (children != nullptr) XFree(children);
+        if (found == 0 && depth > 0) found = FindPainted(dpy, children[i], prefix, depth - 1);
+    }
+    if (children != nullptr) XFree(children);
+    return found;
+}
+
+int Wait(Display* dpy, const char* prefix, long timeoutMs) {
+    for (long waited = 0; waited <= timeoutMs; waited += 2) {
+        if (Window win = FindPainted(dpy, DefaultRootWindow(dpy), prefix, 2)) {
+            std::printf("%lu\n", win);
+            return 0;
+        }
         usleep(2000);
     }
     std::fprintf(stderr, "xshot: no painted window named %s...\n", prefix);
