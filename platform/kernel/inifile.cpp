@@ -2,6 +2,8 @@
 // line end; only lines that are edited are rebuilt.
 #include "inifile.h"
 
+#include <algorithm>
+
 #include "text.h"
 
 namespace px::ini {
@@ -74,13 +76,9 @@ std::string_view File::EndText(End end) {
     return "";
 }
 
-File::Line File::Classify(std::string_view all, std::size_t at, End end) {
-    Line line;
-    line.at = at;
-    line.len = all.size();
-    line.end = end;
+void File::Classify(Line& line, std::string_view all) {
     std::string_view t = Trim(all);
-    if (t.empty() || t.front() == ';') return line;  // blank or comment
+    if (t.empty() || t.front() == ';') return;  // blank or comment
     if (t.front() == '[') {
         // A section line; one whose "]" is missing still names a section.
         std::size_t close = FindCloseBracket(t, 1);
@@ -88,40 +86,43 @@ File::Line File::Classify(std::string_view all, std::size_t at, End end) {
         line.kind = Kind::Section;
         line.nameAt = name.empty() ? 0 : OffsetIn(all, name);
         line.nameLen = name.size();
-        return line;
+        return;
     }
     std::size_t eq = t.find('=');
-    if (eq == t.npos) return line;  // neither key nor section: kept, never read
-    std::string_view name = Trim(t.substr(0, eq));
-    std::string_view value = Trim(t.substr(eq + 1));
+    if (eq == t.npos) return;  // neither key nor section: kept, never read
+    std::string_view name = Trim({t.data(), eq});
+    std::string_view value = Trim({t.data() + eq + 1, t.size() - eq - 1});
     line.kind = Kind::Key;
     line.nameAt = name.empty() ? 0 : OffsetIn(all, name);
     line.nameLen = name.size();
     line.valueAt = value.empty() ? 0 : OffsetIn(all, value);
     line.valueLen = value.size();
-    return line;
 }
 
 File::File(std::string_view bytes) : store_(bytes) {
-    std::size_t ends = 0;
-    for (char c : bytes) ends += c == '\n' || c == '\r';
-    lines_.reserve(ends + 1);
+    // A guess at the number of lines, kept small for a file of long lines.
+    lines_.reserve(std::min<std::size_t>(bytes.size() / 16, 4096) + 1);
+    // A line ends at the next CR or LF: each is looked for again only once
+    // the lines have passed the last one found.
+    std::size_t cr = bytes.find('\r'), lf = bytes.find('\n');
     bool eolSeen = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-        End end = bytes[i] == '\n'                                    ? End::Lf
-                  : i + 1 < bytes.size() && bytes[i + 1] == '\n' ? End::CrLf
-                                                                 : End::Cr;
+    while (start < bytes.size()) {
+        if (cr < start) cr = bytes.find('\r', start);
+        if (lf < start) lf = bytes.find('\n', start);
+        std::size_t i = std::min(cr, lf);
+        Line& line = lines_.emplace_back();
+        line.at = start;
+        line.len = std::min(i, bytes.size()) - start;
+        line.end = i == bytes.npos ? End::None : i == lf ? End::Lf : lf == i + 1 ? End::CrLf : End::Cr;
+        Classify(line, {bytes.data() + start, line.len});
+        if (line.end == End::None) break;
         if (!eolSeen) {
-            eol_ = end;
+            eol_ = line.end;
             eolSeen = true;
         }
-        lines_.push_back(Classify(bytes.substr(start, i - start), start, end));
-        i += end == End::CrLf ? 1 : 0;
-        start = i + 1;
+        start = i + (line.end == End::CrLf ? 2 : 1);
     }
-    if (start < bytes.size()) lines_.push_back(Classify(bytes.substr(start), start, End::None));
 }
 
 std::string File::Bytes() const {
@@ -150,15 +151,20 @@ File::Line File::Stored(const std::string& text, End end) {
         store_ = std::move(fresh);
         dead_ = 0;
     }
-    std::size_t at = store_.size();
+    Line line;
+    line.at = store_.size();
+    line.len = text.size();
+    line.end = end;
     store_ += text;
-    return Classify(std::string_view(store_).substr(at), at, end);
+    Classify(line, text);
+    return line;
 }
 
 std::optional<File::Range> File::FindSection(std::string_view section) const {
     section = Trim(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != Kind::Section || !NamesEqual(Name(lines_[i]), section)) continue;
+        const Line& l = lines_[i];
+        if (l.kind != Kind::Section || l.nameLen != section.size() || !NamesEqual(Name(l), section)) continue;
         std::size_t end = i + 1;
         while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
         return Range{i, end};
@@ -168,8 +174,10 @@ std::optional<File::Range> File::FindSection(std::string_view section) const {
 
 std::optional<std::size_t> File::FindKey(const Range& range, std::string_view key) const {
     key = Trim(key);
-    for (std::size_t i = range.header + 1; i < range.end; ++i)
-        if (lines_[i].kind == Kind::Key && NamesEqual(Name(lines_[i]), key)) return i;
+    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+        const Line& l = lines_[i];
+        if (l.kind == Kind::Key && l.nameLen == key.size() && NamesEqual(Name(l), key)) return i;
+    }
     return std::nullopt;
 }
 

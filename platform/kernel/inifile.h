@@ -57,7 +57,7 @@ private:
     };
 
     static std::string_view EndText(End end);
-    static Line Classify(std::string_view text, std::size_t at, End end);
+    static void Classify(Line& line, std::string_view text);  // its kind, name and value
     std::string_view Text(const Line& l) const { return {store_.data() + l.at, l.len}; }
     std::string_view Name(const Line& l) const { return {store_.data() + l.at + l.nameAt, l.nameLen}; }
     Line Stored(const std::string& text, End end);
