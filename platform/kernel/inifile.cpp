@@ -160,21 +160,26 @@ File::Line File::Stored(const std::string& text, End end) {
     return line;
 }
 
-std::optional<File::Range> File::FindSection(std::string_view section) const {
+std::optional<std::size_t> File::FindHeader(std::string_view section) const {
     section = Trim(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const Line& l = lines_[i];
-        if (l.kind != Kind::Section || l.nameLen != section.size() || !NamesEqual(Name(l), section)) continue;
-        std::size_t end = i + 1;
-        while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
-        return Range{i, end};
+        if (l.kind == Kind::Section && l.nameLen == section.size() && NamesEqual(Name(l), section)) return i;
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> File::FindKey(const Range& range, std::string_view key) const {
+std::optional<File::Range> File::FindSection(std::string_view section) const {
+    auto header = FindHeader(section);
+    if (!header) return std::nullopt;
+    std::size_t end = *header + 1;
+    while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
+    return Range{*header, end};
+}
+
+std::optional<std::size_t> File::FindKey(std::size_t header, std::string_view key) const {
     key = Trim(key);
-    for (std::size_t i = range.header + 1; i < range.end; ++i) {
+    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
         const Line& l = lines_[i];
         if (l.kind == Kind::Key && l.nameLen == key.size() && NamesEqual(Name(l), key)) return i;
     }
@@ -182,9 +187,9 @@ std::optional<std::size_t> File::FindKey(const Range& range, std::string_view ke
 }
 
 std::optional<std::string_view> File::Value(std::string_view section, std::string_view key) const {
-    auto range = FindSection(section);
-    if (!range) return std::nullopt;
-    auto at = FindKey(*range, key);
+    auto header = FindHeader(section);
+    if (!header) return std::nullopt;
+    auto at = FindKey(*header, key);
     if (!at) return std::nullopt;
     const Line& line = lines_[*at];
     std::string_view v = Text(line).substr(line.valueAt, line.valueLen);
@@ -203,7 +208,13 @@ std::vector<std::string_view> File::Names(Kind kind, std::size_t from, std::size
     // open table of at least twice their number.
     std::size_t mask = 1;
     while (mask < 2 * count) mask = mask * 2 + 1;
-    std::vector<std::size_t> seen(mask + 1);
+    std::size_t small[64] = {};
+    std::vector<std::size_t> large;
+    std::size_t* seen = small;
+    if (mask + 1 > std::size(small)) {
+        large.resize(mask + 1);
+        seen = large.data();
+    }
     for (std::size_t i = from; i < to; ++i) {
         if (lines_[i].kind != kind) continue;
         std::string_view name = Name(lines_[i]);
@@ -248,7 +259,7 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
         Insert(lines_.size(), keyLine);
         return true;
     }
-    if (auto at = FindKey(*range, key)) {
+    if (auto at = FindKey(range->header, key)) {
         const Line& line = lines_[*at];
         // The key keeps its spelling; the line becomes key=value.
         std::string text = std::string(Name(line)) + "=" + std::string(value);
@@ -266,9 +277,9 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
 }
 
 bool File::EraseKey(std::string_view section, std::string_view key) {
-    auto range = FindSection(section);
-    if (!range) return false;
-    auto at = FindKey(*range, key);
+    auto header = FindHeader(section);
+    if (!header) return false;
+    auto at = FindKey(*header, key);
     if (!at) return false;
     Drop(lines_[*at]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));

@@ -62,8 +62,10 @@ private:
     std::string_view Name(const Line& l) const { return {store_.data() + l.at + l.nameAt, l.nameLen}; }
     Line Stored(const std::string& text, End end);
     void Drop(const Line& l) { dead_ += l.len; }
+    std::optional<std::size_t> FindHeader(std::string_view section) const;
     std::optional<Range> FindSection(std::string_view section) const;
-    std::optional<std::size_t> FindKey(const Range& range, std::string_view key) const;
+    // The first key line named `key` after the header, before the next section.
+    std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
     void Insert(std::size_t at, const std::string& text);
     std::vector<std::string_view> Names(Kind kind, std::size_t from, std::size_t to) const;
 
