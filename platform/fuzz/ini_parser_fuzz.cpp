@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     px::ini::File file(bytes);
     Check(file.Bytes() == bytes);
 
-    for (std::string_view section : file.Sections()) {
+    const auto sections = file.Sections();
+    for (std::string_view section : sections) {
         for (std::string_view key : file.Keys(section)) Check(file.Value(section, key).has_value());
     }
 
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // every other input, in a fixed one: one edit and one parse of the result
     // per input is what keeps the fuzzer fast.
     std::string section = "Window";
-    if (auto sections = file.Sections(); !sections.empty() && size % 2 == 0) section = sections.front();
+    if (!sections.empty() && size % 2 == 0) section = sections.front();
     if (!section.empty() && section.find_first_of("]\r\n") == section.npos) {
         file.Set(section, "X", "-8");
         Check(file.Value(section, "X") == "-8");

@@ -2,7 +2,7 @@
 // line end; only lines that are edited are rebuilt.
 #include "inifile.h"
 
-#include <unordered_set>
+#include <algorithm>
 
 #include "text.h"
 
@@ -17,16 +17,16 @@ bool IsLeadByte(char c) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// A name as NamesEqual sees it, for telling duplicates apart in one pass.
-std::string Folded(std::string_view name) {
-    std::string out(name);
-    for (std::size_t i = 0; i < out.size(); ++i) {
-        if (IsLeadByte(out[i]))
-            ++i;
-        else
-            out[i] = px::AsciiUpper(out[i]);
+// A hash of a name as NamesEqual sees it: ASCII letters folded, a trail
+// byte as it is.
+std::size_t HashName(std::string_view name) {
+    std::size_t h = 14695981039346656037u;
+    bool trail = false;
+    for (char c : name) {
+        h = (h ^ static_cast<unsigned char>(trail ? c : px::AsciiUpper(c))) * 1099511628211u;
+        trail = !trail && IsLeadByte(c);
     }
-    return out;
+    return h;
 }
 
 // The closing bracket of a section line; a trail byte 0x5D is not one.
@@ -66,11 +66,19 @@ bool NamesEqual(std::string_view a, std::string_view b) {
     return true;
 }
 
-File::Line File::Classify(std::string text, std::string end) {
-    Line line{std::move(text), std::move(end)};
-    std::string_view all(line.text);
+std::string_view File::EndText(End end) {
+    switch (end) {
+        case End::Lf: return "\n";
+        case End::Cr: return "\r";
+        case End::CrLf: return "\r\n";
+        case End::None: break;
+    }
+    return "";
+}
+
+void File::Classify(Line& line, std::string_view all) {
     std::string_view t = Trim(all);
-    if (t.empty() || t.front() == ';') return line;  // blank or comment
+    if (t.empty() || t.front() == ';') return;  // blank or comment
     if (t.front() == '[') {
         // A section line; one whose "]" is missing still names a section.
         std::size_t close = FindCloseBracket(t, 1);
@@ -78,86 +86,144 @@ File::Line File::Classify(std::string text, std::string end) {
         line.kind = Kind::Section;
         line.nameAt = name.empty() ? 0 : OffsetIn(all, name);
         line.nameLen = name.size();
-        return line;
+        return;
     }
     std::size_t eq = t.find('=');
-    if (eq == t.npos) return line;  // neither key nor section: kept, never read
-    std::string_view name = Trim(t.substr(0, eq));
-    std::string_view value = Trim(t.substr(eq + 1));
+    if (eq == t.npos) return;  // neither key nor section: kept, never read
+    std::string_view name = Trim({t.data(), eq});
+    std::string_view value = Trim({t.data() + eq + 1, t.size() - eq - 1});
     line.kind = Kind::Key;
     line.nameAt = name.empty() ? 0 : OffsetIn(all, name);
     line.nameLen = name.size();
     line.valueAt = value.empty() ? 0 : OffsetIn(all, value);
     line.valueLen = value.size();
-    return line;
 }
 
-File::File(std::string_view bytes) {
+File::File(std::string_view bytes) : store_(bytes) {
+    // A guess at the number of lines, kept small for a file of long lines.
+    lines_.reserve(std::min<std::size_t>(bytes.size() / 16, 4096) + 1);
+    // A line ends at the next CR or LF: each is looked for again only once
+    // the lines have passed the last one found.
+    std::size_t cr = bytes.find('\r'), lf = bytes.find('\n');
     bool eolSeen = false;
     std::size_t start = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] != '\n' && bytes[i] != '\r') continue;
-        std::size_t endLen = (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ? 2 : 1;
-        std::string end(bytes.substr(i, endLen));
+    while (start < bytes.size()) {
+        if (cr < start) cr = bytes.find('\r', start);
+        if (lf < start) lf = bytes.find('\n', start);
+        std::size_t i = std::min(cr, lf);
+        Line& line = lines_.emplace_back();
+        line.at = start;
+        line.len = std::min(i, bytes.size()) - start;
+        line.end = i == bytes.npos ? End::None : i == lf ? End::Lf : lf == i + 1 ? End::CrLf : End::Cr;
+        Classify(line, {bytes.data() + start, line.len});
+        if (line.end == End::None) break;
         if (!eolSeen) {
-            eol_ = end;
+            eol_ = line.end;
             eolSeen = true;
         }
-        lines_.push_back(Classify(std::string(bytes.substr(start, i - start)), std::move(end)));
-        i += endLen - 1;
-        start = i + 1;
+        start = i + (line.end == End::CrLf ? 2 : 1);
     }
-    if (start < bytes.size()) lines_.push_back(Classify(std::string(bytes.substr(start)), ""));
 }
 
 std::string File::Bytes() const {
     std::string out;
     std::size_t size = 0;
-    for (const Line& l : lines_) size += l.text.size() + l.end.size();
+    for (const Line& l : lines_) size += l.len + EndText(l.end).size();
     out.reserve(size);
     for (const Line& l : lines_) {
-        out += l.text;
-        out += l.end;
+        out += Text(l);
+        out += EndText(l.end);
     }
     return out;
 }
 
-std::optional<File::Range> File::FindSection(std::string_view section) const {
+File::Line File::Stored(const std::string& text, End end) {
+    // Rewritten and erased lines leave their old text behind: once that is
+    // most of the store, the live lines move into a fresh one.
+    if (dead_ > 4096 && dead_ > store_.size() / 2) {
+        std::string fresh;
+        fresh.reserve(store_.size() - dead_ + text.size());
+        for (Line& l : lines_) {
+            std::size_t at = fresh.size();
+            fresh += Text(l);
+            l.at = at;
+        }
+        store_ = std::move(fresh);
+        dead_ = 0;
+    }
+    Line line;
+    line.at = store_.size();
+    line.len = text.size();
+    line.end = end;
+    store_ += text;
+    Classify(line, text);
+    return line;
+}
+
+std::optional<std::size_t> File::FindHeader(std::string_view section) const {
     section = Trim(section);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != Kind::Section || !NamesEqual(lines_[i].Name(), section)) continue;
-        std::size_t end = i + 1;
-        while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
-        return Range{i, end};
+        const Line& l = lines_[i];
+        if (l.kind == Kind::Section && l.nameLen == section.size() && NamesEqual(Name(l), section)) return i;
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> File::FindKey(const Range& range, std::string_view key) const {
+std::optional<File::Range> File::FindSection(std::string_view section) const {
+    auto header = FindHeader(section);
+    if (!header) return std::nullopt;
+    std::size_t end = *header + 1;
+    while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
+    return Range{*header, end};
+}
+
+std::optional<std::size_t> File::FindKey(std::size_t header, std::string_view key) const {
     key = Trim(key);
-    for (std::size_t i = range.header + 1; i < range.end; ++i)
-        if (lines_[i].kind == Kind::Key && NamesEqual(lines_[i].Name(), key)) return i;
+    for (std::size_t i = header + 1; i < lines_.size() && lines_[i].kind != Kind::Section; ++i) {
+        const Line& l = lines_[i];
+        if (l.kind == Kind::Key && l.nameLen == key.size() && NamesEqual(Name(l), key)) return i;
+    }
     return std::nullopt;
 }
 
 std::optional<std::string_view> File::Value(std::string_view section, std::string_view key) const {
-    auto range = FindSection(section);
-    if (!range) return std::nullopt;
-    auto at = FindKey(*range, key);
+    auto header = FindHeader(section);
+    if (!header) return std::nullopt;
+    auto at = FindKey(*header, key);
     if (!at) return std::nullopt;
     const Line& line = lines_[*at];
-    std::string_view v = std::string_view(line.text).substr(line.valueAt, line.valueLen);
+    std::string_view v = Text(line).substr(line.valueAt, line.valueLen);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     return v;
 }
 
 std::vector<std::string_view> File::Names(Kind kind, std::size_t from, std::size_t to) const {
+    std::size_t count = 0;
+    for (std::size_t i = from; i < to; ++i) count += lines_[i].kind == kind;
     std::vector<std::string_view> names;
-    std::unordered_set<std::string> seen;
-    for (std::size_t i = from; i < to; ++i)
-        if (lines_[i].kind == kind && seen.insert(Folded(lines_[i].Name())).second)
-            names.push_back(lines_[i].Name());
+    if (count == 0) return names;
+    names.reserve(count);
+    // The lines of the names seen so far, plus one (0 is a free slot), in an
+    // open table of at least twice their number.
+    std::size_t mask = 1;
+    while (mask < 2 * count) mask = mask * 2 + 1;
+    std::size_t small[64] = {};
+    std::vector<std::size_t> large;
+    std::size_t* seen = small;
+    if (mask + 1 > std::size(small)) {
+        large.resize(mask + 1);
+        seen = large.data();
+    }
+    for (std::size_t i = from; i < to; ++i) {
+        if (lines_[i].kind != kind) continue;
+        std::string_view name = Name(lines_[i]);
+        std::size_t slot = HashName(name) & mask;
+        while (seen[slot] != 0 && !NamesEqual(Name(lines_[seen[slot] - 1]), name)) slot = (slot + 1) & mask;
+        if (seen[slot] != 0) continue;
+        seen[slot] = i + 1;
+        names.push_back(name);
+    }
     return names;
 }
 
@@ -169,46 +235,53 @@ std::vector<std::string_view> File::Keys(std::string_view section) const {
     return Names(Kind::Key, range->header + 1, range->end);
 }
 
-void File::Insert(std::size_t at, std::string text) {
+void File::Insert(std::size_t at, const std::string& text) {
     // The line before a new one needs an end of its own.
-    if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = eol_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Classify(std::move(text), eol_));
+    if (at > 0 && lines_[at - 1].end == End::None) lines_[at - 1].end = eol_;
+    Line line = Stored(text, eol_);
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), line);
 }
 
 bool File::Set(std::string_view section, std::string_view key, std::string_view value) {
     section = Trim(section);
     key = Trim(key);
+    // The new text is made first: the names and the value may be views into
+    // this file's own store, which the edit may move.
+    std::string keyLine = std::string(key) + "=" + std::string(value);
     auto range = FindSection(section);
     if (!range) {
         // A new section goes at the end, a blank line after the text before it.
-        if (!lines_.empty() && !Trim(lines_.back().text).empty()) Insert(lines_.size(), "");
         // Appending, not operator+, keeps GCC 12's -Wrestrict false alarm away.
         std::string header = "[";
         header.append(section).append("]");
-        Insert(lines_.size(), std::move(header));
-        Insert(lines_.size(), std::string(key) + "=" + std::string(value));
+        if (!lines_.empty() && !Trim(Text(lines_.back())).empty()) Insert(lines_.size(), "");
+        Insert(lines_.size(), header);
+        Insert(lines_.size(), keyLine);
         return true;
     }
-    if (auto at = FindKey(*range, key)) {
-        Line& line = lines_[*at];
+    if (auto at = FindKey(range->header, key)) {
+        const Line& line = lines_[*at];
         // The key keeps its spelling; the line becomes key=value.
-        std::string text = std::string(line.Name()) + "=" + std::string(value);
-        if (text == line.text) return false;
-        line = Classify(std::move(text), std::move(line.end));
+        std::string text = std::string(Name(line)) + "=" + std::string(value);
+        if (text == Text(line)) return false;
+        Line rewritten = Stored(text, line.end);
+        Drop(lines_[*at]);
+        lines_[*at] = rewritten;
         return true;
     }
     std::size_t at = range->header + 1;
     for (std::size_t i = range->header + 1; i < range->end; ++i)
         if (lines_[i].kind == Kind::Key) at = i + 1;
-    Insert(at, std::string(key) + "=" + std::string(value));
+    Insert(at, keyLine);
     return true;
 }
 
 bool File::EraseKey(std::string_view section, std::string_view key) {
-    auto range = FindSection(section);
-    if (!range) return false;
-    auto at = FindKey(*range, key);
+    auto header = FindHeader(section);
+    if (!header) return false;
+    auto at = FindKey(*header, key);
     if (!at) return false;
+    Drop(lines_[*at]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));
     return true;
 }
@@ -216,6 +289,7 @@ bool File::EraseKey(std::string_view section, std::string_view key) {
 bool File::EraseSection(std::string_view section) {
     auto range = FindSection(section);
     if (!range) return false;
+    for (std::size_t i = range->header; i < range->end; ++i) Drop(lines_[i]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
                  lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
     return true;

@@ -41,27 +41,39 @@ public:
     bool EraseSection(std::string_view section);
 
 private:
-    enum class Kind { Other, Section, Key };
+    enum class Kind : unsigned char { Other, Section, Key };
+    enum class End : unsigned char { None, Lf, Cr, CrLf };  // None: a last line without one
+    // A line's text lives in store_; offsets, not pointers, so copies stay
+    // whole.  Kept small: lines are copied as they are added.
     struct Line {
-        std::string text;
-        std::string end;  // "\r\n", "\n", "\r", or "" for a last line without one
+        std::size_t at = 0, len = 0;  // text in store_
+        End end = End::None;
         Kind kind = Kind::Other;
-        std::size_t nameAt = 0, nameLen = 0;    // section or key name in text
-        std::size_t valueAt = 0, valueLen = 0;  // key value in text, trimmed
-        std::string_view Name() const { return std::string_view(text).substr(nameAt, nameLen); }
+        std::size_t nameAt = 0, nameLen = 0;    // section or key name in the text
+        std::size_t valueAt = 0, valueLen = 0;  // key value in the text, trimmed
     };
     struct Range {
         std::size_t header, end;  // header line, first line after the section
     };
 
-    static Line Classify(std::string text, std::string end);
+    static std::string_view EndText(End end);
+    static void Classify(Line& line, std::string_view text);  // its kind, name and value
+    std::string_view Text(const Line& l) const { return {store_.data() + l.at, l.len}; }
+    std::string_view Name(const Line& l) const { return {store_.data() + l.at + l.nameAt, l.nameLen}; }
+    Line Stored(const std::string& text, End end);
+    void Drop(const Line& l) { dead_ += l.len; }
+    std::optional<std::size_t> FindHeader(std::string_view section) const;
     std::optional<Range> FindSection(std::string_view section) const;
-    std::optional<std::size_t> FindKey(const Range& range, std::string_view key) const;
-    void Insert(std::size_t at, std::string text);
+    // The first key line named `key` after the header, before the next section.
+    std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
+    void Insert(std::size_t at, const std::string& text);
     std::vector<std::string_view> Names(Kind kind, std::size_t from, std::size_t to) const;
 
+    // The bytes as read, then the text of each line added or rewritten since.
+    std::string store_;
+    std::size_t dead_ = 0;  // bytes of store_ no line uses any more
     std::vector<Line> lines_;
-    std::string eol_ = "\r\n";  // for new lines: as the file has them, CR LF for a new file
+    End eol_ = End::CrLf;  // for new lines: as the file has them, CR LF for a new file
 };
 
 }  // namespace px::ini

@@ -211,6 +211,27 @@ TEST_F(Profile, WritesAreCachedUntilFlushedAndReplaceTheFileOnce) {
     EXPECT_NE(Disk().find("A=1\r\n"), std::string::npos);
 }
 
+TEST_F(Profile, ThousandsOfCachedRewritesKeepEveryOtherLine) {
+    // Rewritten lines leave their old text behind in the cached file until
+    // it is tidied; the file must come out the same either way.
+    Put("; top\r\n[W]\r\nA=0\r\n;mid\r\nB=0\r\n[V]\r\nC=0");
+    std::string a, b;
+    for (int i = 0; i < 5000; ++i) {
+        a = std::to_string(i) + std::string(i % 40, 'a');
+        b = std::to_string(-i);
+        ASSERT_TRUE(WritePrivateProfileString("W", "A", a.c_str(), ini.c_str()));
+        ASSERT_TRUE(WritePrivateProfileString("w", "b", b.c_str(), ini.c_str()));
+        if (i % 1000 == 0) {
+            EXPECT_TRUE(WritePrivateProfileString("V", "New", a.c_str(), ini.c_str()));
+            EXPECT_TRUE(WritePrivateProfileString("V", "New", nullptr, ini.c_str()));
+            EXPECT_EQ(Get("W", "A"), a);
+        }
+    }
+    Flush();
+    // C=0 gained a line end when a key first went after it.
+    EXPECT_EQ(Disk(), "; top\r\n[W]\r\nA=" + a + "\r\n;mid\r\nB=" + b + "\r\n[V]\r\nC=0\r\n");
+}
+
 TEST_F(Profile, CachedWritesReachTheDiskAtExit) {
     Put("[W]\nA=0\n");
     EXPECT_EXIT(
