@@ -3,9 +3,10 @@
 // clash with Qt's names, so Xlib stays in this file.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <string>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace px {
@@ -13,11 +14,13 @@ namespace px {
 // name it in their messages.
 std::string X11DisplayName(const char* name) { return XDisplayName(name); }
 
+// The bare handshake answers it: Xlib's own set-up (its extensions, its
+// keyboard) would only be thrown away.
 bool CanOpenX11Display(const char* name) {
-    Display* display = XOpenDisplay(name);
-    if (display == nullptr) return false;
-    XCloseDisplay(display);
-    return true;
+    xcb_connection_t* c = xcb_connect(name, nullptr);
+    const bool open = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return open;
 }
 
 namespace {
