@@ -3,9 +3,10 @@
 // clash with Qt's names, so Xlib stays in this file.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <string>
+#include <xcb/xcb.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace px {
@@ -13,11 +14,13 @@ namespace px {
 // name it in their messages.
 std::string X11DisplayName(const char* name) { return XDisplayName(name); }
 
+// The bare handshake answers it: Xlib's own set-up (its extensions, its
+// keyboard) would only be thrown away.
 bool CanOpenX11Display(const char* name) {
-    Display* display = XOpenDisplay(name);
-    if (display == nullptr) return false;
-    XCloseDisplay(display);
-    return true;
+    xcb_connection_t* c = xcb_connect(name, nullptr);
+    const bool open = xcb_connection_has_error(c) == 0;
+    xcb_disconnect(c);
+    return open;
 }
 
 namespace {
@@ -41,35 +44,39 @@ void ForEachLong(Display* d, Window w, Atom property, Atom type, F each) {
 }  // namespace
 
 // Asks the window manager which frame it will put around the window (not
-// yet mapped), on a connection of its own beside the toolkit's, and waits a
-// moment for the answer: its left, right, top and bottom widths.  False
-// where no manager offers to tell.
+// yet mapped) and waits a moment for the answer: its left, right, top and
+// bottom widths.  False where no manager offers to tell.  Whether one
+// offers is read on the toolkit's connection (a round trip, which also
+// sends the window's creation ahead); the wait is on a connection of its
+// own, so none of the toolkit's events are taken.
 bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) {
+    // A name no client ever interned cannot be on the manager's list.
+    const Atom request = XInternAtom(server, "_NET_REQUEST_FRAME_EXTENTS", True);
+    const Atom supported = XInternAtom(server, "_NET_SUPPORTED", True);
+    if (request == None || supported == None) return false;
+    bool offered = false;
+    ForEachLong(server, DefaultRootWindow(server), supported, XA_ATOM,
+                [&](unsigned long, long atom) { offered = offered || Atom(atom) == request; });
+    if (!offered) return false;
+
     Display* d = XOpenDisplay(DisplayString(server));
     if (d == nullptr) return false;
-    const Window root = DefaultRootWindow(d);
-    const Atom request = XInternAtom(d, "_NET_REQUEST_FRAME_EXTENTS", False);
     const Atom frame = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
-    bool offered = false;
-    ForEachLong(d, root, XInternAtom(d, "_NET_SUPPORTED", False), XA_ATOM,
-                [&](unsigned long, long atom) { offered = offered || Atom(atom) == request; });
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = request;
+    e.xclient.format = 32;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XSync(d, False);
     bool answered = false;
-    if (offered) {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window;
-        e.xclient.message_type = request;
-        e.xclient.format = 32;
-        XSendEvent(d, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
-        XSync(d, False);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-        while (!answered && std::chrono::steady_clock::now() < end) {
-            ForEachLong(d, window, frame, XA_CARDINAL, [&](unsigned long i, long value) {
-                if (i < 4) extents[i] = int(value);
-                answered = i == 3;
-            });
-            if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+    while (!answered && std::chrono::steady_clock::now() < end) {
+        ForEachLong(d, window, frame, XA_CARDINAL, [&](unsigned long i, long value) {
+            if (i < 4) extents[i] = int(value);
+            answered = i == 3;
+        });
+        if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     XCloseDisplay(d);
     return answered;
