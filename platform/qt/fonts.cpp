@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -20,8 +21,31 @@
 namespace px {
 
 extern const char kFontsConf[];
+void FinishPreparingFonts();
 
 namespace {
+
+// fontconfig reads its configuration and every font cache once per process,
+// some 10 ms, and a first match pages in the caches: done on a thread of its
+// own while Qt connects to the display.  Both only read what fontconfig
+// shares, and fontconfig lets the first of two loads win.
+std::jthread& Preparation() {
+    static std::jthread preparation;
+    return preparation;
+}
+
+void Prepare() {
+    FcConfig* config = FcConfigReference(nullptr);
+    if (config == nullptr) return;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    if (FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result)) FcFontSetDestroy(fonts);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+}
 
 // The aliases go into the configuration Qt has loaded (or loads, if we come
 // first): a second configuration of our own parsed every system file and read
@@ -29,6 +53,7 @@ namespace {
 // faces Qt itself never asks for.
 FcConfig* Config() {
     static FcConfig* config = [] {
+        FinishPreparingFonts();  // the aliases change the configuration it reads
         FcConfig* c = FcConfigReference(nullptr);
         if (c != nullptr && !FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kFontsConf), FcTrue))
             std::fprintf(stderr, "paxmora: the built-in font aliases did not load\n");
@@ -102,6 +127,12 @@ Face Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT weigh
 }
 
 }  // namespace
+
+void PrepareFonts() { Preparation() = std::jthread(Prepare); }
+
+void FinishPreparingFonts() {
+    if (Preparation().joinable()) Preparation().join();
+}
 
 Face MatchFace(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool italic, int pixelSize) {
     // Face names are CP932; fontconfig wants UTF-8.

@@ -16,6 +16,8 @@ namespace px {
 bool CanOpenX11Display(const char* name);     // x11display.cpp
 std::string X11DisplayName(const char* name);  // x11display.cpp
 void CatchEndSignals();                        // ending.cpp
+void PrepareFonts();                           // fonts.cpp
+void FinishPreparingFonts();                   // fonts.cpp
 void WatchEndRequests(QApplication& app);      // ending.cpp
 }
 
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
     }
     px::CatchEndSignals();
     if (!ChoosePlatform(argc, argv)) return 1;
+    px::PrepareFonts();
     // Whole-number scaling keeps the window's pixels sharp on HiDPI screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);  // takes out Qt's own options
@@ -114,6 +117,7 @@ int main(int argc, char** argv) {
 
     static HINSTANCE__ instance;
     INT result = WINMAIN(&instance, nullptr, cmdLine, SW_SHOWNORMAL);
+    px::FinishPreparingFonts();
     px::DestroyAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
