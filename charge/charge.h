@@ -2,6 +2,7 @@
 // charge record reader with every total, and the detail report.
 #pragma once
 
+#include <cstdio>
 #include <ctime>
 
 #include "win16.h"
@@ -27,6 +28,10 @@ extern LONG lMaxCharge;         // largest running day sum, never below 0
 extern LONG lAverage;           // lGoukei / 30
 
 void GetCharge(HWND hWnd);
+
+// szPath opened with nFlags (O_CREAT also empties it) and fdopen'ed with
+// szMode, or NULL unless it is a regular file; never waits.
+FILE* OpenRegularFile(LPCSTR szPath, int nFlags, const char* szMode);
 
 // ---- report ----------------------------------------------------------------------
 void PutLog(void);

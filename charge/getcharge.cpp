@@ -10,16 +10,19 @@
 
 char szZovLogPath[256];
 
-// Only a regular file is a record file.  fopen() opens a directory for
-// reading on Linux, blocks on a pipe until a writer comes, and a device may
-// never end.  The file is opened without waiting and what was opened is
-// looked at, so a pipe put in its place at any moment cannot hold the start.
-static FILE* OpenRecordFile(void) {
-    int fd = open(szZovLogPath, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// Opens szPath without waiting and keeps it only if what was opened is a
+// regular file: fopen() opens a directory on Linux, blocks on a pipe until
+// the other end comes, and a device may never end.  Looking at what was
+// opened, not at the name first, means a pipe put in its place at any moment
+// cannot hold the start.  The record file and the report both go through here.
+FILE* OpenRegularFile(LPCSTR szPath, int nFlags, const char* szMode) {
+    int fd = open(szPath, nFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) return NULL;
     struct stat st;
     FILE* fp = NULL;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) fp = fdopen(fd, "rb");
+    // A report is emptied only once it is known to be a regular file.
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!(nFlags & O_CREAT) || ftruncate(fd, 0) == 0))
+        fp = fdopen(fd, szMode);
     if (!fp) close(fd);
     return fp;
 }
@@ -34,7 +37,7 @@ void GetCharge(HWND hWnd) {
     GetMonthStr(szLMonth, 1);
     lstrcpy(szToday, szDate[29]);  // this month's key, "/", two-digit tm_mday
 
-    FILE* fp = OpenRecordFile();
+    FILE* fp = OpenRegularFile(szZovLogPath, O_RDONLY, "rb");
     if (!fp) {
         MessageBox(hWnd, "料金記録ファイルが開けません", "Paxmora", MB_OK | MB_ICONEXCLAMATION);
         return;

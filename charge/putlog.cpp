@@ -1,8 +1,6 @@
 // PutLog: the detail report PAXMORA.LOG in the current directory, CP932
 // with CR LF line ends.  The labels' colons line up at byte column 15.
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,21 +21,10 @@ static void PutTotal(FILE* fp, LPCSTR szFormat, LONG lValue) {
     PutLine(fp, szBuf);
 }
 
-// Only a regular file (or none yet) can be the report.  A pipe, a device or
-// a directory of that name is a report that cannot be created; it is opened
-// without waiting, so a pipe nobody reads cannot hold the start.
-static FILE* CreateReport(void) {
-    int fd = open("PAXMORA.LOG", O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return NULL;
-    struct stat st;
-    FILE* fp = NULL;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ftruncate(fd, 0) == 0) fp = fdopen(fd, "wb");
-    if (!fp) close(fd);
-    return fp;
-}
-
 void PutLog(void) {
-    FILE* fp = CreateReport();
+    // Only a regular file (or none yet) can be the report: a pipe, a device
+    // or a directory of that name is a report that cannot be created.
+    FILE* fp = OpenRegularFile("PAXMORA.LOG", O_WRONLY | O_CREAT, "wb");
     if (!fp) return;
     PutLine(fp, "[Paxmora 計算結果詳細]\n\n");
     PutTotal(fp, "1日平均        : %8ld 円\n", lAverage);
