@@ -4,6 +4,7 @@
 #include <QPixmap>
 #include <algorithm>
 #include <map>
+#include <vector>
 
 #include "qt.h"
 #include "user/resource.h"
@@ -14,6 +15,17 @@ namespace {
 QIcon Decode(const rc::Icon& r) {
     // Every picture in the file, so the toolkit can pick the best size.
     QIcon icon;
+    // Bitmap pictures are read here: Qt's image reader would load its plugins
+    // and colour tables, a third of a megabyte, for one small icon.
+    std::vector<rc::IconPicture> pictures;
+    if (rc::DecodeIcon(r, pictures)) {
+        for (rc::IconPicture& p : pictures) {
+            QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
+                         QImage::Format_ARGB32);
+            icon.addPixmap(QPixmap::fromImage(image.copy()));
+        }
+        return icon;
+    }
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(r.data), qsizetype(r.size));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ICO");

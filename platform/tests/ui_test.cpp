@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QColorDialog>
+#include <QImageReader>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
@@ -68,6 +70,142 @@ TEST(Resources, IconsAndTheArrowCursor) {
     EXPECT_TRUE(px::IconOf(nullptr).isNull());
     EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), nullptr);
     EXPECT_TRUE(px::IconOf(LoadCursor(nullptr, IDC_ARROW)).isNull());
+}
+
+// An .ico file of one bitmap picture: `colour` gives each pixel's palette
+// index or 0xAARRGGBB, `masked` its AND mask bit.
+struct IcoPicture {
+    int width, height, bits;
+    std::vector<uint32_t> palette;
+    uint32_t (*colour)(int x, int y);
+    bool (*masked)(int x, int y);
+};
+
+std::string Ico(const std::vector<IcoPicture>& pictures) {
+    auto put = [](std::string& s, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) s += char(v >> (8 * i) & 0xFF);
+    };
+    std::vector<std::string> dibs;
+    for (const IcoPicture& p : pictures) {
+        std::string d;
+        put(d, 40, 4), put(d, p.width, 4), put(d, 2 * p.height, 4), put(d, 1, 2), put(d, p.bits, 2);
+        put(d, 0, 4), put(d, 0, 4), put(d, 0, 4), put(d, 0, 4), put(d, uint32_t(p.palette.size()), 4), put(d, 0, 4);
+        for (uint32_t c : p.palette) put(d, c, 4);
+        const size_t stride = (size_t(p.width) * p.bits + 31) / 32 * 4, maskStride = (size_t(p.width) + 31) / 32 * 4;
+        for (int y = p.height - 1; y >= 0; --y) {
+            std::string row(stride, '\0');
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t v = p.colour(x, y);
+                if (p.bits < 8) row[x * p.bits / 8] |= char(v << (8 - p.bits - x * p.bits % 8));
+                for (int b = 0; b < std::max(p.bits / 8, 0); ++b) row[x * p.bits / 8 + b] = char(v >> (8 * b));
+            }
+            d += row;
+        }
+        for (int y = p.height - 1; y >= 0; --y) {
+            std::string row(maskStride, '\0');
+            for (int x = 0; x < p.width; ++x)
+                if (p.masked(x, y)) row[x / 8] |= char(0x80 >> x % 8);
+            d += row;
+        }
+        dibs.push_back(d);
+    }
+    std::string file;
+    put(file, 0, 2), put(file, 1, 2), put(file, uint32_t(pictures.size()), 2);
+    size_t at = 6 + 16 * pictures.size();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        put(file, pictures[i].width, 1), put(file, pictures[i].height, 1), put(file, 0, 2);
+        put(file, 1, 2), put(file, pictures[i].bits, 2), put(file, uint32_t(dibs[i].size()), 4), put(file, uint32_t(at), 4);
+        at += dibs[i].size();
+    }
+    for (const std::string& d : dibs) file += d;
+    return file;
+}
+
+std::vector<px::rc::IconPicture> Decoded(const std::string& file, bool* ok = nullptr) {
+    px::rc::Icon icon{"T", -1, reinterpret_cast<const unsigned char*>(file.data()), file.size()};
+    std::vector<px::rc::IconPicture> pictures;
+    const bool decoded = px::rc::DecodeIcon(icon, pictures);
+    if (ok != nullptr) *ok = decoded;
+    return pictures;
+}
+
+// The icon pictures the platform reads itself are the ones Qt's own reader
+// gives: every depth, odd widths with padded rows, masks and alpha.
+TEST(Resources, IconPicturesAsQtReadsThem) {
+    auto checker = [](int x, int y) { return uint32_t((x + y) % 2); };
+    auto nibbles = [](int x, int y) { return uint32_t((x * 3 + y) % 16); };
+    auto bytes = [](int x, int y) { return uint32_t((x + 2 * y) % 3); };
+    auto rgb = [](int x, int y) { return uint32_t(0x102030 * (x + 1) + 0x050505 * y); };
+    auto argb = [](int x, int y) { return uint32_t((x * 40 + y * 10) << 24 | 0x336699); };
+    auto corner = [](int x, int y) { return x == 0 && y == 0; };
+    auto none = [](int, int) { return false; };
+    auto columns = [](int x, int) { return x % 3 == 1; };
+    std::vector<uint32_t> sixteen;
+    for (uint32_t i = 0; i < 16; ++i) sixteen.push_back(i * 0x0F0F0F);
+    const px::rc::Icon* coin = px::rc::FindIcon("COIN");
+    ASSERT_NE(coin, nullptr);
+    const std::vector<std::string> files = {
+        Ico({{5, 3, 1, {0x000000, 0xFFFFFF}, checker, corner}}),
+        Ico({{33, 2, 4, sixteen, nibbles, columns}}),
+        Ico({{3, 2, 8, {0xFF0000, 0x00FF00, 0x0000FF}, bytes, corner}}),
+        Ico({{2, 2, 24, {}, rgb, none}}),
+        Ico({{4, 4, 32, {}, argb, none}}),
+        Ico({{3, 3, 32, {}, argb, corner}, {2, 1, 1, {0x000000, 0xFFFFFF}, checker, none}}),
+        std::string(reinterpret_cast<const char*>(coin->data), coin->size),
+    };
+    for (size_t f = 0; f < files.size(); ++f) {
+        SCOPED_TRACE(f);
+        bool ok = false;
+        const auto pictures = Decoded(files[f], &ok);
+        ASSERT_TRUE(ok);
+        QByteArray bytes = QByteArray::fromStdString(files[f]);
+        QBuffer buffer(&bytes);
+        QImageReader reader(&buffer, "ICO");
+        ASSERT_EQ(reader.imageCount(), int(pictures.size()));
+        for (const px::rc::IconPicture& p : pictures) {
+            QImage theirs = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            reader.jumpToNextImage();
+            QImage ours = QImage(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
+                                 QImage::Format_ARGB32)
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_EQ(ours.size(), theirs.size());
+            for (int y = 0; y < p.height; ++y)
+                for (int x = 0; x < p.width; ++x)
+                    ASSERT_EQ(ours.pixel(x, y), theirs.pixel(x, y)) << x << "," << y;
+        }
+    }
+    // Where Qt's reader departs from Windows, Windows holds: the mask also
+    // covers a 24-bit picture, and a 32-bit one whose alpha is all zero.
+    const auto opaque24 = Decoded(Ico({{3, 1, 24, {}, rgb, columns}}));
+    ASSERT_EQ(opaque24.size(), 1u);
+    EXPECT_EQ(opaque24[0].pixels, (std::vector<uint32_t>{0xFF102030, 0, 0xFF306090}));
+    const auto masked32 = Decoded(Ico({{3, 1, 32, {}, rgb, columns}}));
+    ASSERT_EQ(masked32.size(), 1u);
+    EXPECT_EQ(masked32[0].pixels, (std::vector<uint32_t>{0xFF102030, 0, 0xFF306090}));
+}
+
+// Anything but whole bitmap pictures is left to the toolkit, and nothing
+// outside the file is read.
+TEST(Resources, IconFilesNotReadHere) {
+    auto zero = [](int, int) { return 0u; };
+    auto none = [](int, int) { return false; };
+    const std::string good = Ico({{4, 4, 4, std::vector<uint32_t>(16), zero, none}});
+    std::string png = good;
+    png.replace(22, 8, "\x89PNG\r\n\x1a\n");
+    std::string rle = good;
+    rle[22 + 16] = 2;  // BI_RLE4
+    std::string tooMany = good;
+    tooMany[4] = 2;
+    std::string farOffset = good;
+    farOffset[18] = char(0xF0);
+    std::string wide = good;
+    wide[22 + 5] = 1;  // 260 pixels
+    for (const std::string& file : {png, rle, tooMany, farOffset, wide, good.substr(0, good.size() - 1),
+                                    good.substr(0, 5), std::string()}) {
+        bool ok = true;
+        EXPECT_TRUE(Decoded(file, &ok).empty());
+        EXPECT_FALSE(ok);
+    }
 }
 
 // ---- dialog boxes --------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "win16.h"
 
@@ -61,6 +62,18 @@ struct Script {
     const Icon* icons;
     int nIcons;
 };
+
+// One picture of an icon as 32-bit pixels 0xAARRGGBB (alpha not
+// premultiplied), the top row first.
+struct IconPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+// The pictures of an .ico file whose pictures are all device-independent
+// bitmaps (1, 4, 8, 24 or 32 bits a pixel, uncompressed), each shown through
+// its AND mask.  False for anything else - a PNG picture, a damaged table -
+// and the toolkit then reads the file itself.
+bool DecodeIcon(const Icon& icon, std::vector<IconPicture>& pictures);
 
 // Called by each compiled script as the program starts.
 bool Register(const Script* script);
