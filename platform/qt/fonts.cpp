@@ -4,6 +4,8 @@
 // it; and one line of glyphs drawn on a surface.
 #include <fontconfig/fontconfig.h>
 
+#include <malloc.h>
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QString>
@@ -128,7 +130,12 @@ Face Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT weigh
 
 }  // namespace
 
-void PrepareFonts() { Preparation() = std::jthread(Prepare); }
+void PrepareFonts() {
+    // What fontconfig loads there stays for the whole run: in the main heap,
+    // not in an arena of the thread's own (some 200 kB more to keep).
+    mallopt(M_ARENA_MAX, 1);
+    Preparation() = std::jthread(Prepare);
+}
 
 void FinishPreparingFonts() {
     if (Preparation().joinable()) Preparation().join();
