@@ -123,6 +123,7 @@ File::File(std::string_view bytes) : store_(bytes) {
         }
         start = i + (line.end == End::CrLf ? 2 : 1);
     }
+    FindHeaders();
 }
 
 std::string File::Bytes() const {
@@ -160,21 +161,20 @@ File::Line File::Stored(const std::string& text, End end) {
     return line;
 }
 
-std::optional<std::size_t> File::FindHeader(std::string_view section) const {
-    section = Trim(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line& l = lines_[i];
-        if (l.kind == Kind::Section && l.nameLen == section.size() && NamesEqual(Name(l), section)) return i;
-    }
-    return std::nullopt;
+void File::FindHeaders() {
+    headers_.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section) headers_.push_back(i);
 }
 
 std::optional<File::Range> File::FindSection(std::string_view section) const {
-    auto header = FindHeader(section);
-    if (!header) return std::nullopt;
-    std::size_t end = *header + 1;
-    while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
-    return Range{*header, end};
+    section = Trim(section);
+    for (std::size_t k = 0; k < headers_.size(); ++k) {
+        const Line& l = lines_[headers_[k]];
+        if (l.nameLen == section.size() && NamesEqual(Name(l), section))
+            return Range{headers_[k], k + 1 < headers_.size() ? headers_[k + 1] : lines_.size()};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> File::FindKey(std::size_t header, std::string_view key) const {
@@ -187,9 +187,9 @@ std::optional<std::size_t> File::FindKey(std::size_t header, std::string_view ke
 }
 
 std::optional<std::string_view> File::Value(std::string_view section, std::string_view key) const {
-    auto header = FindHeader(section);
-    if (!header) return std::nullopt;
-    auto at = FindKey(*header, key);
+    auto range = FindSection(section);
+    if (!range) return std::nullopt;
+    auto at = FindKey(range->header, key);
     if (!at) return std::nullopt;
     const Line& line = lines_[*at];
     std::string_view v = Text(line).substr(line.valueAt, line.valueLen);
@@ -257,6 +257,7 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
         if (!lines_.empty() && !Trim(Text(lines_.back())).empty()) Insert(lines_.size(), "");
         Insert(lines_.size(), header);
         Insert(lines_.size(), keyLine);
+        FindHeaders();
         return true;
     }
     if (auto at = FindKey(range->header, key)) {
@@ -267,22 +268,24 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
         Line rewritten = Stored(text, line.end);
         Drop(lines_[*at]);
         lines_[*at] = rewritten;
-        return true;
+        return true;  // no line added or dropped: the section lines stay
     }
     std::size_t at = range->header + 1;
     for (std::size_t i = range->header + 1; i < range->end; ++i)
         if (lines_[i].kind == Kind::Key) at = i + 1;
     Insert(at, keyLine);
+    FindHeaders();
     return true;
 }
 
 bool File::EraseKey(std::string_view section, std::string_view key) {
-    auto header = FindHeader(section);
-    if (!header) return false;
-    auto at = FindKey(*header, key);
+    auto range = FindSection(section);
+    if (!range) return false;
+    auto at = FindKey(range->header, key);
     if (!at) return false;
     Drop(lines_[*at]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));
+    FindHeaders();
     return true;
 }
 
@@ -292,6 +295,7 @@ bool File::EraseSection(std::string_view section) {
     for (std::size_t i = range->header; i < range->end; ++i) Drop(lines_[i]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
                  lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+    FindHeaders();
     return true;
 }
 
