@@ -45,6 +45,15 @@ std::size_t OffsetIn(std::string_view whole, std::string_view part) {
     return static_cast<std::size_t>(part.data() - whole.data());
 }
 
+// Whether `s` has `part` at `at`; by hand, as `part` is a line end of a
+// byte or two.
+bool HoldsAt(std::string_view s, std::size_t at, std::string_view part) {
+    if (s.size() - at < part.size()) return false;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (s[at + i] != part[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string_view Trim(std::string_view s) {
@@ -131,10 +140,25 @@ std::string File::Bytes() const {
     std::size_t size = 0;
     for (const Line& l : lines_) size += l.len + EndText(l.end).size();
     out.reserve(size);
+    // Lines still as read lie one after another in store_, each with its line
+    // end: a run of them is copied at once, not a line and an end at a time.
+    std::size_t from = 0, to = 0;  // the run of store_ not yet copied
     for (const Line& l : lines_) {
-        out += Text(l);
-        out += EndText(l.end);
+        if (l.at != to) {
+            out.append(store_, from, to - from);
+            from = l.at;
+        }
+        to = l.at + l.len;
+        std::string_view end = EndText(l.end);
+        if (HoldsAt(store_, to, end)) {
+            to += end.size();
+        } else {
+            out.append(store_, from, to - from);
+            out += end;
+            from = to;
+        }
     }
+    out.append(store_, from, to - from);
     return out;
 }
 
