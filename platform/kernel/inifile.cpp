@@ -3,6 +3,7 @@
 #include "inifile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text.h"
 
@@ -108,23 +109,24 @@ void File::Classify(Line& line, std::string_view all) {
     line.valueLen = value.size();
 }
 
-File::File(std::string_view bytes) : store_(bytes) {
+File::File(std::string bytes) : store_(std::move(bytes)) {
+    const std::string_view all = store_;  // the bytes, now held here
     // A guess at the number of lines, kept small for a file of long lines.
-    lines_.reserve(std::min<std::size_t>(bytes.size() / 16, 4096) + 1);
+    lines_.reserve(std::min<std::size_t>(all.size() / 16, 4096) + 1);
     // A line ends at the next CR or LF: each is looked for again only once
     // the lines have passed the last one found.
-    std::size_t cr = bytes.find('\r'), lf = bytes.find('\n');
+    std::size_t cr = all.find('\r'), lf = all.find('\n');
     bool eolSeen = false;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        if (cr < start) cr = bytes.find('\r', start);
-        if (lf < start) lf = bytes.find('\n', start);
+    while (start < all.size()) {
+        if (cr < start) cr = all.find('\r', start);
+        if (lf < start) lf = all.find('\n', start);
         std::size_t i = std::min(cr, lf);
         Line& line = lines_.emplace_back();
         line.at = start;
-        line.len = std::min(i, bytes.size()) - start;
-        line.end = i == bytes.npos ? End::None : i == lf ? End::Lf : lf == i + 1 ? End::CrLf : End::Cr;
-        Classify(line, {bytes.data() + start, line.len});
+        line.len = std::min(i, all.size()) - start;
+        line.end = i == all.npos ? End::None : i == lf ? End::Lf : lf == i + 1 ? End::CrLf : End::Cr;
+        Classify(line, {all.data() + start, line.len});
         if (line.end == End::None) break;
         if (!eolSeen) {
             eol_ = line.end;

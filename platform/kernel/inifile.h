@@ -21,7 +21,8 @@ bool NamesEqual(std::string_view a, std::string_view b);
 class File {
 public:
     File() = default;
-    explicit File(std::string_view bytes);
+    explicit File(std::string bytes);  // taken over, not copied
+    explicit File(std::string_view bytes) : File(std::string(bytes)) {}
 
     // Exactly the bytes parsed, with the edits made since.
     std::string Bytes() const;
