@@ -3,6 +3,7 @@
 #include "inifile.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "text.h"
 
@@ -43,6 +44,15 @@ std::size_t FindCloseBracket(std::string_view s, std::size_t from) {
 // Offsets of `part` inside `whole` (part is a view into whole).
 std::size_t OffsetIn(std::string_view whole, std::string_view part) {
     return static_cast<std::size_t>(part.data() - whole.data());
+}
+
+// Whether `s` has `part` at `at`; by hand, as `part` is a line end of a
+// byte or two.
+bool HoldsAt(std::string_view s, std::size_t at, std::string_view part) {
+    if (s.size() - at < part.size()) return false;
+    for (std::size_t i = 0; i < part.size(); ++i)
+        if (s[at + i] != part[i]) return false;
+    return true;
 }
 
 }  // namespace
@@ -99,23 +109,24 @@ void File::Classify(Line& line, std::string_view all) {
     line.valueLen = value.size();
 }
 
-File::File(std::string_view bytes) : store_(bytes) {
+File::File(std::string bytes) : store_(std::move(bytes)) {
+    const std::string_view all = store_;  // the bytes, now held here
     // A guess at the number of lines, kept small for a file of long lines.
-    lines_.reserve(std::min<std::size_t>(bytes.size() / 16, 4096) + 1);
+    lines_.reserve(std::min<std::size_t>(all.size() / 16, 4096) + 1);
     // A line ends at the next CR or LF: each is looked for again only once
     // the lines have passed the last one found.
-    std::size_t cr = bytes.find('\r'), lf = bytes.find('\n');
+    std::size_t cr = all.find('\r'), lf = all.find('\n');
     bool eolSeen = false;
     std::size_t start = 0;
-    while (start < bytes.size()) {
-        if (cr < start) cr = bytes.find('\r', start);
-        if (lf < start) lf = bytes.find('\n', start);
+    while (start < all.size()) {
+        if (cr < start) cr = all.find('\r', start);
+        if (lf < start) lf = all.find('\n', start);
         std::size_t i = std::min(cr, lf);
         Line& line = lines_.emplace_back();
         line.at = start;
-        line.len = std::min(i, bytes.size()) - start;
-        line.end = i == bytes.npos ? End::None : i == lf ? End::Lf : lf == i + 1 ? End::CrLf : End::Cr;
-        Classify(line, {bytes.data() + start, line.len});
+        line.len = std::min(i, all.size()) - start;
+        line.end = i == all.npos ? End::None : i == lf ? End::Lf : lf == i + 1 ? End::CrLf : End::Cr;
+        Classify(line, {all.data() + start, line.len});
         if (line.end == End::None) break;
         if (!eolSeen) {
             eol_ = line.end;
@@ -123,6 +134,7 @@ File::File(std::string_view bytes) : store_(bytes) {
         }
         start = i + (line.end == End::CrLf ? 2 : 1);
     }
+    FindHeaders();
 }
 
 std::string File::Bytes() const {
@@ -130,10 +142,25 @@ std::string File::Bytes() const {
     std::size_t size = 0;
     for (const Line& l : lines_) size += l.len + EndText(l.end).size();
     out.reserve(size);
+    // Lines still as read lie one after another in store_, each with its line
+    // end: a run of them is copied at once, not a line and an end at a time.
+    std::size_t from = 0, to = 0;  // the run of store_ not yet copied
     for (const Line& l : lines_) {
-        out += Text(l);
-        out += EndText(l.end);
+        if (l.at != to) {
+            out.append(store_, from, to - from);
+            from = l.at;
+        }
+        to = l.at + l.len;
+        std::string_view end = EndText(l.end);
+        if (HoldsAt(store_, to, end)) {
+            to += end.size();
+        } else {
+            out.append(store_, from, to - from);
+            out += end;
+            from = to;
+        }
     }
+    out.append(store_, from, to - from);
     return out;
 }
 
@@ -160,21 +187,20 @@ File::Line File::Stored(const std::string& text, End end) {
     return line;
 }
 
-std::optional<std::size_t> File::FindHeader(std::string_view section) const {
-    section = Trim(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        const Line& l = lines_[i];
-        if (l.kind == Kind::Section && l.nameLen == section.size() && NamesEqual(Name(l), section)) return i;
-    }
-    return std::nullopt;
+void File::FindHeaders() {
+    headers_.clear();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (lines_[i].kind == Kind::Section) headers_.push_back(i);
 }
 
 std::optional<File::Range> File::FindSection(std::string_view section) const {
-    auto header = FindHeader(section);
-    if (!header) return std::nullopt;
-    std::size_t end = *header + 1;
-    while (end < lines_.size() && lines_[end].kind != Kind::Section) ++end;
-    return Range{*header, end};
+    section = Trim(section);
+    for (std::size_t k = 0; k < headers_.size(); ++k) {
+        const Line& l = lines_[headers_[k]];
+        if (l.nameLen == section.size() && NamesEqual(Name(l), section))
+            return Range{headers_[k], k + 1 < headers_.size() ? headers_[k + 1] : lines_.size()};
+    }
+    return std::nullopt;
 }
 
 std::optional<std::size_t> File::FindKey(std::size_t header, std::string_view key) const {
@@ -187,9 +213,9 @@ std::optional<std::size_t> File::FindKey(std::size_t header, std::string_view ke
 }
 
 std::optional<std::string_view> File::Value(std::string_view section, std::string_view key) const {
-    auto header = FindHeader(section);
-    if (!header) return std::nullopt;
-    auto at = FindKey(*header, key);
+    auto range = FindSection(section);
+    if (!range) return std::nullopt;
+    auto at = FindKey(range->header, key);
     if (!at) return std::nullopt;
     const Line& line = lines_[*at];
     std::string_view v = Text(line).substr(line.valueAt, line.valueLen);
@@ -257,6 +283,7 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
         if (!lines_.empty() && !Trim(Text(lines_.back())).empty()) Insert(lines_.size(), "");
         Insert(lines_.size(), header);
         Insert(lines_.size(), keyLine);
+        FindHeaders();
         return true;
     }
     if (auto at = FindKey(range->header, key)) {
@@ -267,22 +294,24 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
         Line rewritten = Stored(text, line.end);
         Drop(lines_[*at]);
         lines_[*at] = rewritten;
-        return true;
+        return true;  // no line added or dropped: the section lines stay
     }
     std::size_t at = range->header + 1;
     for (std::size_t i = range->header + 1; i < range->end; ++i)
         if (lines_[i].kind == Kind::Key) at = i + 1;
     Insert(at, keyLine);
+    FindHeaders();
     return true;
 }
 
 bool File::EraseKey(std::string_view section, std::string_view key) {
-    auto header = FindHeader(section);
-    if (!header) return false;
-    auto at = FindKey(*header, key);
+    auto range = FindSection(section);
+    if (!range) return false;
+    auto at = FindKey(range->header, key);
     if (!at) return false;
     Drop(lines_[*at]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*at));
+    FindHeaders();
     return true;
 }
 
@@ -292,6 +321,7 @@ bool File::EraseSection(std::string_view section) {
     for (std::size_t i = range->header; i < range->end; ++i) Drop(lines_[i]);
     lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range->header),
                  lines_.begin() + static_cast<std::ptrdiff_t>(range->end));
+    FindHeaders();
     return true;
 }
 

@@ -21,7 +21,8 @@ bool NamesEqual(std::string_view a, std::string_view b);
 class File {
 public:
     File() = default;
-    explicit File(std::string_view bytes);
+    explicit File(std::string bytes);  // taken over, not copied
+    explicit File(std::string_view bytes) : File(std::string(bytes)) {}
 
     // Exactly the bytes parsed, with the edits made since.
     std::string Bytes() const;
@@ -62,8 +63,11 @@ private:
     std::string_view Name(const Line& l) const { return {store_.data() + l.at + l.nameAt, l.nameLen}; }
     Line Stored(const std::string& text, End end);
     void Drop(const Line& l) { dead_ += l.len; }
-    std::optional<std::size_t> FindHeader(std::string_view section) const;
-    std::optional<Range> FindSection(std::string_view section) const;
+    // Lookups go through the section lines only: listing every key of every
+    // section and reading each must not scan the whole file each time.
+    // Every edit that adds or drops lines finds them again.
+    void FindHeaders();
+    std::optional<Range> FindSection(std::string_view section) const;  // the first one so named
     // The first key line named `key` after the header, before the next section.
     std::optional<std::size_t> FindKey(std::size_t header, std::string_view key) const;
     void Insert(std::size_t at, const std::string& text);
@@ -73,6 +77,7 @@ private:
     std::string store_;
     std::size_t dead_ = 0;  // bytes of store_ no line uses any more
     std::vector<Line> lines_;
+    std::vector<std::size_t> headers_;  // the section lines, in order
     End eol_ = End::CrLf;  // for new lines: as the file has them, CR LF for a new file
 };
 

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "inifile.h"
 #include "win16.h"
@@ -55,7 +56,7 @@ std::optional<px::ini::File> Load(const std::string& path) {
                 break;
             }
         }
-        if (ok) result.emplace(bytes);
+        if (ok) result.emplace(std::move(bytes));
     }
     close(fd);
     return result;

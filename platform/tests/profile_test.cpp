@@ -136,6 +136,28 @@ TEST_F(Profile, ListsSectionsAndKeys) {
     EXPECT_EQ(std::string(buf, 6), std::string("k1\0k\0\0", 6));
 }
 
+TEST_F(Profile, ReadsAfterEditsFindEveryNameWhereItNowIs) {
+    // Each edit moves the lines after it; the cached file must still find all.
+    Put("[A]\na=1\n[B]\nb=2\n[C]\nc=3\n[b]\nb=later\n");
+    const char* reads[][2] = {{"A", "a"}, {"A", "a2"}, {"B", "b"}, {"C", "c"}, {"D", "d"}};
+    struct Step {
+        const char *section, *key, *value;
+        const char* want[5];
+    } steps[] = {
+        {"A", "a2", "new", {"1", "new", "2", "3", "dflt"}},           // a line added early
+        {"B", nullptr, nullptr, {"1", "new", "later", "3", "dflt"}},  // the second [b] is now the first
+        {"A", "a", nullptr, {"dflt", "new", "later", "3", "dflt"}},
+        {"D", "d", "4", {"dflt", "new", "later", "3", "4"}},          // a section at the end
+        {"C", "c", "33", {"dflt", "new", "later", "33", "4"}},        // a line rewritten
+        {"A", nullptr, nullptr, {"dflt", "dflt", "later", "33", "4"}},
+    };
+    for (const auto& s : steps) {
+        ASSERT_TRUE(WritePrivateProfileString(s.section, s.key, s.value, ini.c_str()));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(Get(reads[i][0], reads[i][1]), s.want[i]) << "after " << s.section << "/" << (s.key ? s.key : "");
+    }
+}
+
 TEST_F(Profile, ReadsSignedDecimalPrefixAs16Bits) {
     Put("[N]\na=12abc\nb=abc\nc=-8\nd=+7\ne=70000\nf=\"5\"\ng=\nh=  42  \ni=-\n");
     struct Case {
