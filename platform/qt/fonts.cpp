@@ -131,8 +131,9 @@ Face Match(const std::string& face, BYTE charSet, BYTE pitchAndFamily, INT weigh
 }  // namespace
 
 void PrepareFonts() {
-    // What fontconfig loads there stays for the whole run: in the main heap,
-    // not in an arena of the thread's own (some 200 kB more to keep).
+    // One malloc arena for every thread of the process: what fontconfig loads
+    // on this one stays for the whole run, and belongs in the main heap, not
+    // in an arena of the thread's own (some 200 kB more to keep).
     mallopt(M_ARENA_MAX, 1);
     Preparation() = std::jthread(Prepare);
 }
