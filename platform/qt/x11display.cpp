@@ -47,8 +47,14 @@ void ForEachLong(Display* d, Window w, Atom property, Atom type, F each) {
 // yet mapped) and waits a moment for the answer: its left, right, top and
 // bottom widths.  False where no manager offers to tell.  Whether one
 // offers is read on the toolkit's connection (a round trip, which also
-// sends the window's creation ahead); the wait is on a connection of its
-// own, so none of the toolkit's events are taken.
+// sends the window's creation and its hints ahead); the asking is on a
+// connection of its own, so none of the toolkit's events are taken.
+//
+// The manager is asked about a stand-in with the window's hints, not about
+// the window itself: openbox, asked while it is busy, has been seen to
+// manage the window later with the size and place it had when asked (the
+// toolkit's default ones), so the program's window came up at the corner
+// of the screen.
 bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) {
     // A name no client ever interned cannot be on the manager's list.
     const Atom request = XInternAtom(server, "_NET_REQUEST_FRAME_EXTENTS", True);
@@ -61,23 +67,43 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) 
 
     Display* d = XOpenDisplay(DisplayString(server));
     if (d == nullptr) return false;
+    const Window root = DefaultRootWindow(d);
+    XSetWindowAttributes attributes{};
+    const Window stand = XCreateWindow(d, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0,
+                                       &attributes);
+    // What decides the frame: the decorations asked for, the kind of
+    // window, whether it can be resized, whose dialog it is.
+    for (const char* name : {"_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_NORMAL_HINTS",
+                             "WM_TRANSIENT_FOR"}) {
+        const Atom property = XInternAtom(d, name, False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, rest = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(d, window, property, 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                               &rest, &data) == Success &&
+            type != None)
+            XChangeProperty(d, stand, property, type, format, PropModeReplace, data, int(count));
+        if (data != nullptr) XFree(data);
+    }
     const Atom frame = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
     XEvent e{};
     e.xclient.type = ClientMessage;
-    e.xclient.window = window;
+    e.xclient.window = stand;
     e.xclient.message_type = request;
     e.xclient.format = 32;
-    XSendEvent(d, DefaultRootWindow(d), False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    XSendEvent(d, root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
     XSync(d, False);
     bool answered = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     while (!answered && std::chrono::steady_clock::now() < end) {
-        ForEachLong(d, window, frame, XA_CARDINAL, [&](unsigned long i, long value) {
+        ForEachLong(d, stand, frame, XA_CARDINAL, [&](unsigned long i, long value) {
             if (i < 4) extents[i] = int(value);
             answered = i == 3;
         });
         if (!answered) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    XDestroyWindow(d, stand);
     XCloseDisplay(d);
     return answered;
 }
