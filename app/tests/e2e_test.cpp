@@ -588,7 +588,13 @@ TEST_F(EndToEnd, UnderAWindowManagerSizeStaysAndMinimizedCloseKeepsThePosition) 
         ASSERT_NE(win, "");
         std::string size;
         WaitFor([&] { return !(size = Sh(p.display, std::string(XSHOT_EXE) + " size " + win)).empty(); });
-        // A resize through the window manager is undone; moving works.
+        // Once painted the window tells the window manager its size is
+        // fixed; a resize through the manager then changes nothing, and
+        // moving works.  (A size undone later would send the old place
+        // with it.)
+        void* x = xclient::Open(p.display);
+        EXPECT_TRUE(WaitFor([&] { return x != nullptr && xclient::SizeFixed(x, std::stoul(win)); }));
+        if (x != nullptr) xclient::Close(x);
         Sh(p.display, "xdotool windowsize " + win + " 480 400");
         EXPECT_TRUE(WaitFor([&] { return Sh(p.display, std::string(XSHOT_EXE) + " size " + win) == size; }));
         Sh(p.display, "xdotool windowmove --sync " + win + " 200 150");

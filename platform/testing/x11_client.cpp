@@ -65,6 +65,14 @@ bool GetFrameGeometry(void* display, unsigned long window, Geometry* out) {
     return GetGeometry(display, w, out);
 }
 
+bool SizeFixed(void* display, unsigned long window) {
+    XSizeHints hints{};
+    long supplied = 0;
+    if (!XGetWMNormalHints(static_cast<Display*>(display), window, &hints, &supplied)) return false;
+    return (hints.flags & PMinSize) && (hints.flags & PMaxSize) && hints.min_width == hints.max_width &&
+           hints.min_height == hints.max_height;
+}
+
 void Move(void* display, unsigned long window, int x, int y) {
     auto* d = static_cast<Display*>(display);
     XMoveWindow(d, window, x, y);

@@ -18,6 +18,8 @@ bool GetGeometry(void* display, unsigned long window, Geometry* out);
 // The outer rectangle: the window manager's frame around the window (the
 // ancestor just below the root), or the window itself without a manager.
 bool GetFrameGeometry(void* display, unsigned long window, Geometry* out);
+// Whether the window has told the window manager its size is fixed.
+bool SizeFixed(void* display, unsigned long window);
 void Move(void* display, unsigned long window, int x, int y);
 void Resize(void* display, unsigned long window, int width, int height);
 // Waits until a window manager frames new windows (at most `ms`): a window

@@ -6,7 +6,9 @@
 
 namespace {
 
-bool sizeFixed = false;
+const INT kWidth = 267, kHeight = 286;
+bool sizeFixed = false;    // from the first paint on
+bool sizeRefused = false;  // once another size was asked for: from then on every size change is refused
 
 void Say(const char* what) {
     std::printf("%s\n", what);
@@ -21,7 +23,11 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             PostQuitMessage(0);
             return 0;
         case WM_WINDOWPOSCHANGING:
-            if (sizeFixed) static_cast<WINDOWPOS*>(LParamToPtr(lParam))->flags |= SWP_NOSIZE;
+            if (sizeFixed) {
+                auto* pos = static_cast<WINDOWPOS*>(LParamToPtr(lParam));
+                if (!(pos->flags & SWP_NOSIZE) && (pos->cx != kWidth || pos->cy != kHeight)) sizeRefused = true;
+                if (sizeRefused) pos->flags |= SWP_NOSIZE;
+            }
             return 0;
         case WM_MOVE: {
             RECT r;
@@ -60,7 +66,7 @@ INT WINMAIN(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, INT nCmdShow) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = "PxProbe";
     if (!RegisterClass(&wc)) return 0;
-    HWND hwnd = CreateWindow("PxProbe", "pxprobe", 0x00CE0000, 100, 120, 267, 286, nullptr, nullptr, hInstance,
+    HWND hwnd = CreateWindow("PxProbe", "pxprobe", 0x00CE0000, 100, 120, kWidth, kHeight, nullptr, nullptr, hInstance,
                              nullptr);
     ShowWindow(hwnd, nCmdShow);
     UpdateWindow(hwnd);

@@ -73,16 +73,23 @@ void RunProbe(const std::string& display) {
     }
     ASSERT_NE(window, 0u) << "the window did not appear";
     // The window rectangle asked for is the outer one: 267 x 286 with the
-    // frame, the client area inside it.
+    // frame at 100, 120, the client area inside it.
     xclient::Geometry before{}, after{}, client{};
     EXPECT_TRUE(GeometryBecomes(x, window, true, before, [](const xclient::Geometry& g) {
-        return g.width == 267 && g.height == 286;
-    })) << before.width << "x" << before.height;
+        return g.x == 100 && g.y == 120 && g.width == 267 && g.height == 286;
+    })) << before.width << "x" << before.height << " at " << before.x << "," << before.y;
     ASSERT_TRUE(xclient::GetGeometry(x, window, &client));
     auto fixedSize = [&](const xclient::Geometry& g) { return g.width == client.width && g.height == client.height; };
 
-    // Someone pulls at its border: the size comes back (or never changes).
+    // Someone pulls at its border: the procedure refuses the new size, the
+    // window system is told the size is fixed and the size comes back.
+    // (The size coming back also sends the place it had, so only then is
+    // it dragged.)
     xclient::Resize(x, window, 400, 380);
+    QElapsedTimer t;
+    t.start();
+    while (!xclient::SizeFixed(x, window) && t.elapsed() < 10000) QThread::msleep(20);
+    EXPECT_TRUE(xclient::SizeFixed(x, window));
     EXPECT_TRUE(GeometryBecomes(x, window, false, after, fixedSize)) << after.width << "x" << after.height;
     // Someone drags it: it moves, says where its outer corner went, and
     // keeps its size.
