@@ -13,6 +13,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -824,6 +825,18 @@ TEST_F(EndToEnd, ACheckpointLeavesItRunningTheSessionsEndClosesItAndSaves) {
     EXPECT_EQ(ini["Window/X"], "123");
     EXPECT_EQ(ini["Window/Y"], "145");
     EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+}
+
+// Windows come and go while xshot looks for the program's (the program
+// makes short-lived ones of its own): xshot goes on looking.
+TEST_F(EndToEnd, XshotWaitGoesOnWhileWindowsComeAndGo) {
+    PXTEST_NEED_XVFB();
+    std::atomic<bool> stop{false};
+    std::thread churn([&] { xclient::ChurnWindows(Display(), stop); });
+    std::string said = Sh(Display(), "sh -c '" + std::string(XSHOT_EXE) + " wait NoSuchWindow 1500 2>&1'");
+    stop = true;
+    churn.join();
+    EXPECT_EQ(said, "xshot: no painted window named NoSuchWindow...");
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {

@@ -30,9 +30,17 @@ Window Search(Display* d, Window w, const std::string& title) {
     return found;
 }
 
+// Windows come and go while they are looked at (a program's own short-lived
+// ones among them): a request about one that is gone just fails, where
+// Xlib's own handler would end the process.
+int IgnoreError(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
-void* Open(const std::string& display) { return XOpenDisplay(display.c_str()); }
+void* Open(const std::string& display) {
+    XSetErrorHandler(IgnoreError);
+    return XOpenDisplay(display.empty() ? nullptr : display.c_str());
+}
 void Close(void* display) { XCloseDisplay(static_cast<Display*>(display)); }
 
 unsigned long FindWindow(void* display, const std::string& title) {
@@ -83,6 +91,22 @@ void Resize(void* display, unsigned long window, int width, int height) {
     auto* d = static_cast<Display*>(display);
     XResizeWindow(d, window, unsigned(width), unsigned(height));
     XFlush(d);
+}
+
+void ChurnWindows(const std::string& display, const std::atomic<bool>& stop) {
+    Display* d = XOpenDisplay(display.c_str());
+    if (d == nullptr) return;
+    const Window root = DefaultRootWindow(d);
+    Window alive[8] = {};
+    for (unsigned n = 0; !stop; n++) {
+        Window& w = alive[n % 8];
+        if (w != 0) XDestroyWindow(d, w);
+        w = XCreateSimpleWindow(d, root, int(n % 300), 10, 120, 60, 0, 0, 0);
+        XStoreName(d, w, "churn");
+        XMapWindow(d, w);
+        XFlush(d);
+    }
+    XCloseDisplay(d);
 }
 
 bool WaitForWindowManager(void* display, int ms) {

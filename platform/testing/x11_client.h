@@ -2,6 +2,7 @@
 // user or a window manager would.  Xlib stays behind this small interface.
 #pragma once
 
+#include <atomic>
 #include <string>
 
 namespace xclient {
@@ -10,6 +11,8 @@ struct Geometry {
     int x, y, width, height;  // root coordinates
 };
 
+// "" opens $DISPLAY.  A request about a window that has gone meanwhile
+// fails instead of ending the process.
 void* Open(const std::string& display);
 void Close(void* display);
 // A mapped, viewable window with this title, or 0.
@@ -22,6 +25,9 @@ bool GetFrameGeometry(void* display, unsigned long window, Geometry* out);
 bool SizeFixed(void* display, unsigned long window);
 void Move(void* display, unsigned long window, int x, int y);
 void Resize(void* display, unsigned long window, int width, int height);
+// Makes, shows and destroys windows one after another until `stop`, on a
+// connection of its own.
+void ChurnWindows(const std::string& display, const std::atomic<bool>& stop);
 // Waits until a window manager frames new windows (at most `ms`): a window
 // of our own is mapped until the manager takes it in.  One that has only
 // just started can leave a window mapped meanwhile unanswered.

@@ -16,6 +16,7 @@
 // clang-format on
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -109,14 +110,17 @@ Window FindPainted(Display* dpy, Window parent, const char* prefix, int depth) {
     return found;
 }
 
+// The time is the clock's: a search through many windows on a busy server
+// takes a while itself.
 int Wait(Display* dpy, const char* prefix, long timeoutMs) {
-    for (long waited = 0; waited <= timeoutMs; waited += 2) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    do {
         if (Window win = FindPainted(dpy, DefaultRootWindow(dpy), prefix, 2)) {
             std::printf("%lu\n", win);
             return 0;
         }
         usleep(2000);
-    }
+    } while (std::chrono::steady_clock::now() < end);
     std::fprintf(stderr, "xshot: no painted window named %s...\n", prefix);
     return 1;
 }
@@ -129,7 +133,7 @@ int main(int argc, char** argv) {
                      "usage: xshot grab WINDOW FILE.png | close WINDOW | size WINDOW | wait PREFIX [MS]\n");
         return 2;
     }
-    Display* dpy = XOpenDisplay(nullptr);
+    auto* dpy = static_cast<Display*>(xclient::Open(""));
     if (dpy == nullptr) {
         std::fprintf(stderr, "xshot: cannot open the display\n");
         return 1;
