@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -69,13 +70,17 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) 
     if (d == nullptr) return false;
     const Window root = DefaultRootWindow(d);
     XSetWindowAttributes attributes{};
-    const Window stand = XCreateWindow(d, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0,
-                                       &attributes);
+    const Window stand =
+        XCreateWindow(d, root, 0, 0, 1, 1, 0, CopyFromParent, InputOutput, CopyFromParent, 0, &attributes);
     // What decides the frame: the decorations asked for, the kind of
-    // window, whether it can be resized, whose dialog it is.
-    for (const char* name : {"_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "WM_NORMAL_HINTS",
-                             "WM_TRANSIENT_FOR"}) {
-        const Atom property = XInternAtom(d, name, False);
+    // window, whether it can be resized, whose dialog it is.  The names are
+    // interned in one round trip, the answer's name with them.
+    const char* names[] = {"_MOTIF_WM_HINTS", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE",
+                           "WM_NORMAL_HINTS", "WM_TRANSIENT_FOR",    "_NET_FRAME_EXTENTS"};
+    constexpr int kHints = 5;
+    Atom atoms[kHints + 1];
+    XInternAtoms(d, const_cast<char**>(names), kHints + 1, False, atoms);
+    for (Atom property : std::span(atoms, kHints)) {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, rest = 0;
@@ -86,7 +91,7 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) 
             XChangeProperty(d, stand, property, type, format, PropModeReplace, data, int(count));
         if (data != nullptr) XFree(data);
     }
-    const Atom frame = XInternAtom(d, "_NET_FRAME_EXTENTS", False);
+    const Atom frame = atoms[kHints];
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = stand;

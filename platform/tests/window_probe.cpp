@@ -25,7 +25,8 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         case WM_WINDOWPOSCHANGING:
             if (sizeFixed) {
                 auto* pos = static_cast<WINDOWPOS*>(LParamToPtr(lParam));
-                if (!(pos->flags & SWP_NOSIZE) && (pos->cx != kWidth || pos->cy != kHeight)) sizeRefused = true;
+                if (!(pos->flags & SWP_NOSIZE) && (pos->cx != kWidth || pos->cy != kHeight))
+                    sizeRefused = true;
                 if (sizeRefused) pos->flags |= SWP_NOSIZE;
             }
             return 0;
@@ -66,8 +67,8 @@ INT WINMAIN(HINSTANCE hInstance, HINSTANCE, LPSTR lpCmdLine, INT nCmdShow) {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
     wc.lpszClassName = "PxProbe";
     if (!RegisterClass(&wc)) return 0;
-    HWND hwnd = CreateWindow("PxProbe", "pxprobe", 0x00CE0000, 100, 120, kWidth, kHeight, nullptr, nullptr, hInstance,
-                             nullptr);
+    HWND hwnd = CreateWindow("PxProbe", "pxprobe", 0x00CE0000, 100, 120, kWidth, kHeight, nullptr, nullptr,
+                             hInstance, nullptr);
     ShowWindow(hwnd, nCmdShow);
     UpdateWindow(hwnd);
     MSG msg;

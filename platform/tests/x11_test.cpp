@@ -39,19 +39,27 @@ bool WaitFor(QProcess& p, std::string& out, const std::string& text, int ms) {
     return out.find(text) != std::string::npos;
 }
 
+// Polls until `done` holds (or time runs out).
+template <class F>
+bool Eventually(F done, int ms = 10000) {
+    QElapsedTimer t;
+    t.start();
+    while (true) {
+        if (done()) return true;
+        if (t.elapsed() >= ms) return false;
+        QThread::msleep(20);
+    }
+}
+
 // Polls the window's outer rectangle (the window manager's frame, if any)
 // or its own until `done` holds (or time runs out); the last one seen is
 // left in `g`.
 template <class F>
-bool GeometryBecomes(void* x, unsigned long window, bool outer, xclient::Geometry& g, F done, int ms = 10000) {
-    QElapsedTimer t;
-    t.start();
-    while (true) {
+bool GeometryBecomes(void* x, unsigned long window, bool outer, xclient::Geometry& g, F done) {
+    return Eventually([&] {
         bool got = outer ? xclient::GetFrameGeometry(x, window, &g) : xclient::GetGeometry(x, window, &g);
-        if (got && done(g)) return true;
-        if (t.elapsed() >= ms) return false;
-        QThread::msleep(20);
-    }
+        return got && done(g);
+    });
 }
 
 void RunProbe(const std::string& display) {
@@ -86,10 +94,7 @@ void RunProbe(const std::string& display) {
     // (The size coming back also sends the place it had, so only then is
     // it dragged.)
     xclient::Resize(x, window, 400, 380);
-    QElapsedTimer t;
-    t.start();
-    while (!xclient::SizeFixed(x, window) && t.elapsed() < 10000) QThread::msleep(20);
-    EXPECT_TRUE(xclient::SizeFixed(x, window));
+    EXPECT_TRUE(Eventually([&] { return xclient::SizeFixed(x, window); }));
     EXPECT_TRUE(GeometryBecomes(x, window, false, after, fixedSize)) << after.width << "x" << after.height;
     // Someone drags it: it moves, says where its outer corner went, and
     // keeps its size.
