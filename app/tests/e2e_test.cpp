@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QColor>
 #include <QImage>
 #include <algorithm>
 #include <atomic>
@@ -671,6 +672,61 @@ TEST_F(EndToEnd, UnderAWindowManagerThePositionIsTheFramesCornerAndComesBackExac
         EXPECT_EQ(ini["Window/X"] + "," + ini["Window/Y"], std::to_string(moved.x) + "," + std::to_string(moved.y));
     }
     xclient::Close(x);
+}
+
+// The columns of the menu bar (the rows above the client area) drawn in
+// the highlight colour, blue, at its middle row: {-1, -1} when none.
+std::pair<int, int> LitTitle(const QImage& img) {
+    const int top = ClientTop(img);
+    std::pair<int, int> lit{-1, -1};
+    if (top <= 0) return lit;
+    for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, top / 2);
+        if (c.blue() > c.red() + 60 && c.blue() > 120) {
+            if (lit.first < 0) lit.first = x;
+            lit.second = x;
+        }
+    }
+    return lit;
+}
+
+// F10 and a tap of Alt enter the menu bar with its first title
+// highlighted; Right moves the highlight to the next title, Escape and a
+// click elsewhere take it away.
+TEST_F(EndToEnd, TheMenuTitleThatHasTheKeyboardIsHighlighted) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(true);
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings("1", 100, 100);
+    Program p(dir, screen.name);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    std::pair<int, int> lit;
+    auto litAfter = [&](const std::string& keys, auto wanted) {
+        Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 " + keys);
+        return WaitFor([&] { return wanted(lit = LitTitle(p.Grab(win))); }, 5000);
+    };
+    auto none = [](std::pair<int, int> l) { return l.first < 0; };
+    EXPECT_TRUE(WaitFor([&] { return ClientTop(p.Grab(win)) > 0 && none(LitTitle(p.Grab(win))); }));
+    for (const char* enter : {"F10", "alt"}) {
+        SCOPED_TRACE(enter);
+        std::pair<int, int> first;
+        EXPECT_TRUE(litAfter(enter, [](std::pair<int, int> l) { return l.first >= 0 && l.first < 10; }))
+            << lit.first << ".." << lit.second;
+        first = lit;
+        EXPECT_TRUE(litAfter("Right", [&](std::pair<int, int> l) { return l.first > first.second; }))
+            << lit.first << ".." << lit.second;
+        EXPECT_TRUE(litAfter("Left", [&](std::pair<int, int> l) { return l == first; }))
+            << lit.first << ".." << lit.second;
+        EXPECT_TRUE(litAfter("Escape", none)) << lit.first << ".." << lit.second;
+    }
+    // A click on the graph leaves the menu bar.
+    EXPECT_TRUE(litAfter("F10", [](std::pair<int, int> l) { return l.first >= 0; }));
+    Sh(p.display, "xdotool mousemove --window " + win + " 130 150 click 1");
+    EXPECT_TRUE(WaitFor([&] { return none(lit = LitTitle(p.Grab(win))); }, 5000)) << lit.first;
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
 }
 
 // SIGTERM, SIGINT and SIGHUP close the window as its close box does: the

@@ -20,6 +20,9 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    // A click in the client area takes the keyboard from the menu bar, so
+    // the bar leaves its keyboard mode as on Windows.
+    setFocusPolicy(Qt::ClickFocus);
 }
 
 void ClientView::paintEvent(QPaintEvent*) {

@@ -2,6 +2,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
+#include <QStyleOption>
 
 #include "qt.h"
 #include "user/resource.h"
@@ -47,6 +49,27 @@ void AddItems(QWidget* menu, const px::rc::MenuItem* items, int count, HWND owne
     }
 }
 
+// The title that has the keyboard (after F10 or a tap of Alt) is drawn
+// highlighted, as on Windows; the toolkit's own style highlights a title
+// only while its menu is open.  The bar has the focus just while the
+// keyboard is in it, so a title under the mouse stays plain.
+class KeyboardTitleStyle : public QProxyStyle {
+public:
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+        if (element == CE_MenuBarItem && (option->state & State_Selected) && widget != nullptr &&
+            widget->hasFocus()) {
+            if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+                QStyleOptionMenuItem shown = *item;
+                shown.state |= State_Sunken;
+                QProxyStyle::drawControl(element, &shown, painter, widget);
+                return;
+            }
+        }
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+};
+
 QAction* FindById(const QList<QAction*>& actions, WORD id) {
     for (QAction* a : actions) {
         if (a->menu()) {
@@ -84,7 +107,10 @@ QString MenuText(std::string_view cp932) {
 namespace qt {
 
 MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu) {
+    // One style for every bar, for the whole run.
+    static auto* style = new KeyboardTitleStyle;
     auto* bar = new QMenuBar;
+    bar->setStyle(style);
     AddItems(bar, menu.items, menu.count, owner);
     return reinterpret_cast<MenuBar*>(bar);
 }
