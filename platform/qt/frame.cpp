@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
 #include <qguiapplication_platform.h>
 
@@ -15,7 +16,12 @@
 
 namespace px {
 
-bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);  // x11display.cpp
+// x11display.cpp
+bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);
+bool X11FrameCorner(Display* d, unsigned long window, int* x, int* y);
+bool X11WindowCorner(Display* d, unsigned long window, int* x, int* y);
+void X11MoveWindow(Display* d, unsigned long window, int x, int y);
+std::vector<Rect> X11Monitors(xcb_connection_t* c);
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,6 +82,10 @@ Display* X11Display() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->display() : nullptr;
 }
+xcb_connection_t* X11Connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
 }  // namespace
 
 // Only an X11 window manager's frame counts: it is where the window system
@@ -86,23 +96,33 @@ void Frame::AskDecor() {
     if (display == nullptr) return;
     int e[4] = {};  // left, right, top, bottom
     decorUntold_ = !RequestFrameExtents(display, winId(), e);
-    if (!decorUntold_) decor_ = QMargins(e[0], e[2], e[1], e[3]);
-}
-
-QMargins Frame::Decor() const {
-    // Once shown, the toolkit knows the frame from the window system
-    // (_NET_FRAME_EXTENTS or the manager's parent window).
-    QMargins live = decor_;
-    if (QWindow* handle = windowHandle(); handle != nullptr && isVisible() && X11Display() != nullptr) {
-        QMargins m = handle->frameMargins();
-        if (!m.isNull()) live = m;
-    }
-    // Its left and top follow the window system, so the rectangle's corner
-    // is the frame's.  Its width and height stay as first told: a manager
+    if (decorUntold_) return;
+    // The manager tells its frame in the window system's pixels.  Sizes are
+    // kept in the toolkit's units, so on a scaled screen the caption counts
+    // as the toolkit's scale makes it.  They stay as first told: a manager
     // drops its resize handle once the size is fixed, and the procedure has
     // measured its caption and borders by then.
-    return QMargins(live.left(), live.top(), decor_.left() + decor_.right() - live.left(),
-                    decor_.top() + decor_.bottom() - live.top());
+    told_ = QMargins(e[0], e[2], e[1], e[3]);
+    const qreal r = devicePixelRatioF();
+    decor_ = QMargins(qRound(e[0] / r), qRound(e[2] / r), qRound(e[1] / r), qRound(e[3] / r));
+}
+
+Point Frame::Corner() {
+    Display* display = X11Display();
+    int x = 0, y = 0;
+    if (display != nullptr && (!cornerKnown_ || geometry().topLeft() != cornerAt_) &&
+        X11FrameCorner(display, winId(), &x, &y)) {
+        corner_ = Point{x, y};
+        cornerKnown_ = true;
+        cornerAt_ = geometry().topLeft();
+    }
+    return cornerKnown_ ? corner_ : given;
+}
+
+void Frame::Placed(Point corner) {
+    corner_ = corner;
+    cornerKnown_ = true;
+    cornerAt_ = geometry().topLeft();
 }
 
 void Frame::LayOut() {
@@ -177,8 +197,10 @@ void Frame::showEvent(QShowEvent* event) {
 }
 
 bool Frame::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Expose && hwnd_ != nullptr && static_cast<QWindow*>(watched)->isExposed())
-        WindowSystemExposed(hwnd_);
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+        shown_ = true;  // placed by the window system now
+        if (hwnd_ != nullptr) WindowSystemExposed(hwnd_);
+    }
     return false;
 }
 
@@ -209,12 +231,97 @@ void DestroyFrame(Frame* frame) {
 // There a frame reports the position it was last given (the default
 // position until then), so the position the program stores comes back
 // unchanged.
+//
+// On X11 positions are the window system's own pixels at every scale, so
+// a stored position means the same place whatever the toolkit's scale, and
+// comes back exactly: the toolkit, which places windows in its scaled
+// units, is followed by an exact move of our own.  Until the window has
+// been on screen it is where it was last put (the default position
+// until then), not where the window system keeps an unmapped window.
 namespace {
 bool PositionsUnknown() { return QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 QSize Inner(const Frame* frame, Size outer) {
     QMargins m = frame->Decor();
     return QSize(outer.width - m.left() - m.right(), outer.height - m.top() - m.bottom());
+}
+
+bool Placed(Point p) { return p.x != CW_USEDEFAULT; }
+
+// A screen's corner is the same in the toolkit's units and in pixels; its
+// size is scaled.
+QRect NativeRect(const QScreen* screen) {
+    const QRect g = screen->geometry();
+    const qreal r = screen->devicePixelRatio();
+    return QRect(g.topLeft(), QSize(qRound(g.width() * r), qRound(g.height() * r)));
+}
+
+QPoint ToLogical(Point native) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    for (const QScreen* s : QGuiApplication::screens())
+        if (NativeRect(s).contains(native.x, native.y)) screen = s;
+    if (screen == nullptr) return QPoint(native.x, native.y);
+    const QPoint origin = screen->geometry().topLeft();
+    const qreal r = screen->devicePixelRatio();
+    return origin + QPoint(qRound((native.x - origin.x()) / r), qRound((native.y - origin.y()) / r));
+}
+
+// The window's own corner that puts its frame's corner at `corner`: as the
+// manager frames it now once it has been on screen, else as it told.
+Point ClientCorner(Frame* frame, Display* d, Point corner) {
+    int fx = 0, fy = 0, cx = 0, cy = 0;
+    if (frame->Shown() && X11FrameCorner(d, frame->winId(), &fx, &fy) && X11WindowCorner(d, frame->winId(), &cx, &cy))
+        return Point{corner.x + cx - fx, corner.y + cy - fy};
+    return Point{corner.x + frame->Told().left(), corner.y + frame->Told().top()};
+}
+
+// Puts the frame's corner at the position last given.
+void PlaceOnX11(Frame* frame, Display* d, QSize inner) {
+    const Point corner = frame->given;
+    if (!frame->Shown() && frame->DecorUntold()) {
+        // An X11 manager that did not tell its frame is asked to put the
+        // frame's corner at the place (the toolkit's frame-inclusive move).
+        frame->resize(inner);
+        frame->move(ToLogical(corner));
+        X11MoveWindow(d, frame->winId(), corner.x, corner.y);
+    } else {
+        const Point client = ClientCorner(frame, d, corner);
+        frame->setGeometry(QRect(ToLogical(client), inner));
+        X11MoveWindow(d, frame->winId(), client.x, client.y);
+    }
+    frame->Placed(corner);
+}
+
+// The frame's outer size in pixels, as the manager told it.
+Size NativeOuter(Frame* frame) {
+    const qreal r = frame->devicePixelRatioF();
+    const QMargins m = frame->Told();
+    return Size{qRound(frame->width() * r) + m.left() + m.right(), qRound(frame->height() * r) + m.top() + m.bottom()};
+}
+
+// At its first showing, a window whose frame would not lie wholly on one
+// monitor (one unplugged since the position was stored, a smaller screen)
+// is moved the least distance that puts all of it on the monitor it
+// overlaps most, the primary one when it overlaps none.  Monitors left of
+// or above the primary one are as good as any.
+Point OnOneMonitor(Rect frame, const std::vector<Rect>& monitors) {
+    if (monitors.empty()) return frame.TopLeft();
+    const Rect* best = &monitors.front();
+    long long most = 0;
+    for (const Rect& m : monitors) {
+        const Rect common = frame & m;
+        if (common == frame) return frame.TopLeft();
+        const long long area = common.IsEmpty() ? 0 : (long long)common.width * common.height;
+        if (area > most) {
+            most = area;
+            best = &m;
+        }
+    }
+    // Too wide or too tall for it: the caption's corner stays on it.
+    auto fit = [](int at, int size, int from, int extent) {
+        return std::max(from, std::min(at, from + extent - size));
+    };
+    return Point{fit(frame.x, frame.width, best->x, best->width), fit(frame.y, frame.height, best->y, best->height)};
 }
 }  // namespace
 
@@ -223,21 +330,28 @@ Rect FrameGeometry(Frame* frame) {
     if (PositionsUnknown()) {
         r.x = frame->given.x;
         r.y = frame->given.y;
+    } else if (X11Display() != nullptr) {
+        const Point corner = frame->Shown() ? frame->Corner() : frame->given;
+        r.x = corner.x;
+        r.y = corner.y;
     }
     return r;
 }
 void SetFrameGeometry(Frame* frame, Rect rect) {
     frame->given = rect.TopLeft();
-    if (!frame->isVisible() && frame->DecorUntold()) {
-        // An X11 manager that did not tell its frame is asked to put the
-        // frame's corner at the place (the toolkit's frame-inclusive move).
-        frame->resize(Inner(frame, rect.GetSize()));
-        frame->move(rect.x, rect.y);
-    } else {
+    if (Display* d = X11Display())
+        PlaceOnX11(frame, d, Inner(frame, rect.GetSize()));
+    else
         frame->setGeometry(ToQRect(rect).marginsRemoved(frame->Decor()));
-    }
 }
-void ResizeFrame(Frame* frame, Size size) { frame->resize(Inner(frame, size)); }
+void ResizeFrame(Frame* frame, Size size) {
+    Display* d = X11Display();
+    const bool keep = d != nullptr && frame->isVisible();
+    if (keep && frame->Shown()) frame->given = frame->Corner();
+    frame->resize(Inner(frame, size));
+    // The toolkit sends its own, scaled idea of the position with the size.
+    if (keep && Placed(frame->given)) PlaceOnX11(frame, d, frame->size());
+}
 void LayOutFrame(Frame* frame) { frame->LayOut(); }
 
 Size ClientSize(Frame* frame, Size size) {
@@ -245,9 +359,14 @@ Size ClientSize(Frame* frame, Size size) {
     return Size{s.width(), s.height()};
 }
 
+// In the window system's pixels, as positions are.
 Point ClientOffset(Frame* frame) {
-    QPoint p = frame->ClientOffset() + QPoint(frame->Decor().left(), frame->Decor().top());
-    return Point{p.x(), p.y()};
+    if (X11Display() == nullptr) {
+        QPoint p = frame->ClientOffset() + QPoint(frame->Decor().left(), frame->Decor().top());
+        return Point{p.x(), p.y()};
+    }
+    const int menu = qRound(frame->ClientOffset().y() * frame->devicePixelRatioF());
+    return Point{frame->Told().left(), frame->Told().top() + menu};
 }
 
 // While locked, the window system is told the size is fixed, so a window
@@ -269,12 +388,23 @@ Size FrameMinimumSize(Frame* frame) {
 bool FrameVisible(Frame* frame) { return frame->isVisible(); }
 
 void ShowFrame(Frame* frame, FrameShow how) {
+    Display* d = X11Display();
+    const bool first = d != nullptr && !frame->Shown() && !frame->isVisible() && how != FrameShow::Hide &&
+                       Placed(frame->given);
+    if (first) {
+        frame->given = OnOneMonitor(Rect{frame->given.x, frame->given.y, NativeOuter(frame).width,
+                                         NativeOuter(frame).height},
+                                    X11Monitors(X11Connection()));
+        PlaceOnX11(frame, d, frame->size());
+    }
     switch (how) {
         case FrameShow::Hide: frame->hide(); break;
         case FrameShow::Show: frame->show(); break;
         case FrameShow::Minimized: frame->showMinimized(); break;
         case FrameShow::Normal: frame->showNormal(); break;
     }
+    // Showing sends the toolkit's scaled position once more.
+    if (first) PlaceOnX11(frame, d, frame->size());
 }
 
 void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }

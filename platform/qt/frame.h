@@ -36,12 +36,24 @@ public:
     // toolkit learns it from the window system.
     void AskDecor();
     bool DecorUntold() const { return decorUntold_; }  // an X11 manager did not answer
-    QMargins Decor() const;
+    // In the toolkit's units, for sizes, and as the manager told it, in the
+    // window system's pixels, for positions (none when untold).
+    QMargins Decor() const { return decor_; }
+    QMargins Told() const { return told_; }
+    // Whether the window has been on screen; until then the window system
+    // has not placed it.
+    bool Shown() const { return shown_; }
+    // On X11, the frame's corner in the window system's pixels: as last
+    // placed or learnt, learnt anew from the window system once the toolkit
+    // has seen the window move (a manager's animations move only its frame).
+    Point Corner();
+    void Placed(Point corner);
     void LayOut();
     void Present() { view_->update(); }
     void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
     HWND hwnd() const { return hwnd_; }
-    // The position last asked for, where the window system tells none.
+    // The position last asked for (in the window system's pixels), where the
+    // window system tells none: on Wayland, and until the window is shown.
     Point given{CW_USEDEFAULT, CW_USEDEFAULT};
 
 protected:
@@ -61,8 +73,12 @@ private:
     HWND hwnd_;
     QMenuBar* menu_;
     ClientView* view_;
-    QMargins decor_;
+    QMargins decor_, told_;
     bool decorUntold_ = false;
+    bool shown_ = false;
+    bool cornerKnown_ = false;
+    Point corner_;
+    QPoint cornerAt_;  // the toolkit's position when corner_ was true
     bool watching_ = false;
     bool checkQueued_ = false;
 };

@@ -3,12 +3,17 @@
 // clash with Qt's names, so Xlib stays in this file.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include "driver.h"
 
 namespace px {
 // The display Xlib would open for `name` (nullptr: $DISPLAY), as X programs
@@ -111,6 +116,80 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]) 
     XDestroyWindow(d, stand);
     XCloseDisplay(d);
     return answered;
+}
+
+// The corner of a mapped window's outer frame in root pixels: the corner of
+// its ancestor just below the root (a reparenting manager's frame), or of
+// the window itself less the extents a manager that does not reparent
+// tells.  False when the window is gone.
+bool X11FrameCorner(Display* d, unsigned long window, int* x, int* y) {
+    Window w = window, root = None, parent = None, *children = nullptr;
+    unsigned int count = 0;
+    for (;;) {
+        if (!XQueryTree(d, w, &root, &parent, &children, &count)) return false;
+        if (children != nullptr) XFree(children);
+        if (parent == root || parent == None) break;
+        w = parent;
+    }
+    int gx = 0, gy = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, w, &root, &gx, &gy, &width, &height, &border, &depth)) return false;
+    if (w == window) {
+        const Atom extents = XInternAtom(d, "_NET_FRAME_EXTENTS", True);
+        if (extents != None)
+            ForEachLong(d, w, extents, XA_CARDINAL, [&](unsigned long i, long value) {
+                if (i == 0) gx -= int(value);
+                if (i == 2) gy -= int(value);
+            });
+    }
+    *x = gx;
+    *y = gy;
+    return true;
+}
+
+// Where the window's own corner is, in root pixels.
+bool X11WindowCorner(Display* d, unsigned long window, int* x, int* y) {
+    Window child = None;
+    return XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, x, y, &child) != 0;
+}
+
+// Puts the window's own corner (or, by the gravity its hints ask for, its
+// frame's) at x, y in root pixels, exactly, whatever the toolkit's scale.
+void X11MoveWindow(Display* d, unsigned long window, int x, int y) {
+    XMoveWindow(d, window, x, y);
+    XFlush(d);
+}
+
+// The monitors in root pixels, the primary one first: RandR's list where
+// the server keeps one, else the whole root window.
+std::vector<Rect> X11Monitors(xcb_connection_t* c) {
+    std::vector<Rect> monitors;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (screen == nullptr) return monitors;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (randr != nullptr && randr->present) {
+        xcb_randr_query_version_reply_t* version =
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr);
+        const bool hasMonitors = version != nullptr && (version->major_version > 1 || version->minor_version >= 5);
+        free(version);
+        if (hasMonitors) {
+            if (xcb_randr_get_monitors_reply_t* reply =
+                    xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr)) {
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+                     xcb_randr_monitor_info_next(&it)) {
+                    const Rect r{it.data->x, it.data->y, it.data->width, it.data->height};
+                    if (r.IsEmpty()) continue;
+                    if (it.data->primary)
+                        monitors.insert(monitors.begin(), r);
+                    else
+                        monitors.push_back(r);
+                }
+                free(reply);
+            }
+        }
+    }
+    if (monitors.empty()) monitors.push_back(Rect{0, 0, screen->width_in_pixels, screen->height_in_pixels});
+    return monitors;
 }
 
 }  // namespace px

@@ -361,7 +361,10 @@ BOOL ShowWindow(HWND hWnd, INT nCmdShow) {
     }
     if (!wasVisible) {
         SendMessage(hWnd, WM_SHOWWINDOW, TRUE, 0);
-        SetPos(*w, w->known, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER, false, w->known);
+        // The size is asked for as it is: a procedure that refuses size
+        // changes locks it here, so the window system knows the size is
+        // fixed before the window is first on screen.
+        SetPos(*w, w->known, SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOZORDER, false, w->known);
     }
     if (nCmdShow == SW_SHOWMINIMIZED || nCmdShow == SW_MINIMIZE) {
         if (!w->iconic) Minimize(*w);
