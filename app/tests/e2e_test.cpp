@@ -178,7 +178,7 @@ struct ManagedDisplay {
     std::string name;
     pid_t xvfb = -1, wm = -1;
 
-    explicit ManagedDisplay(bool withWindowManager) {
+    explicit ManagedDisplay(bool withWindowManager, const std::string& screenSize = "1024x768x24") {
         // Xvfb takes a free display number itself and writes it once it
         // accepts clients, so runs going on at the same time (another build,
         // another checkout) never end up sharing one.
@@ -187,7 +187,7 @@ struct ManagedDisplay {
             ADD_FAILURE() << "no pipe for Xvfb";
             return;
         }
-        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
+        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screenSize, "-nolisten",
                       "tcp", "-noreset"});
         close(ready[1]);
         std::string number;
@@ -725,6 +725,193 @@ TEST_F(EndToEnd, TheMenuTitleThatHasTheKeyboardIsHighlighted) {
     EXPECT_TRUE(litAfter("F10", [](std::pair<int, int> l) { return l.first >= 0; }));
     Sh(p.display, "xdotool mousemove --window " + win + " 130 150 click 1");
     EXPECT_TRUE(WaitFor([&] { return none(lit = LitTitle(p.Grab(win))); }, 5000)) << lit.first;
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+// X and Y are the frame's corner in the screen's own pixels at every
+// scale (the toolkit's scale factors, or the Xft.dpi a HiDPI desktop sets):
+// a start and a close without a move write back what was read, and the
+// same file puts the window at the same place whatever the scale.
+TEST_F(EndToEnd, AtEveryScaleThePositionIsInScreenPixelsAndComesBackUnchanged) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(true, "1280x1024x24");  // room for the window at scale 3
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    void* x = xclient::Open(screen.name);
+    ASSERT_NE(x, nullptr);
+    const struct {
+        const char* variable;  // "" for Xft.dpi: 192 on the root window
+        const char* value;
+        double scale;
+    } cases[] = {{"QT_SCALE_FACTOR", "1", 1},    {"QT_SCALE_FACTOR", "1.25", 1.25},
+                 {"QT_SCREEN_SCALE_FACTORS", "1.5", 1.5}, {"QT_SCALE_FACTOR", "2", 2},
+                 {"QT_SCALE_FACTOR", "3", 3},    {"", "", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+        const bool xft = *c.variable == '\0';
+        if (xft) Sh(screen.name, "xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t192\n'");
+        WriteSettings("1", 101, 99);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            Program p(dir, screen.name);
+            p.env = {{"QT_SCALE_FACTOR", ""}, {"QT_SCREEN_SCALE_FACTORS", ""}};
+            if (!xft) p.env.emplace_back(c.variable, c.value);
+            p.Start();
+            std::string win = p.WaitWindow("^Paxmora - ");
+            ASSERT_NE(win, "");
+            xclient::Geometry frame{}, client{};
+            EXPECT_TRUE(WaitFor([&] {
+                return xclient::GetFrameGeometry(x, std::stoul(win), &frame) && frame.x == 101 && frame.y == 99;
+            }, 5000)) << frame.x << "," << frame.y;
+            ASSERT_TRUE(xclient::GetGeometry(x, std::stoul(win), &client));
+            EXPECT_NEAR(client.width, 259 * c.scale, 1);  // the scale took
+            p.Close(win);
+            EXPECT_EQ(p.Wait(), 0);
+            auto ini = ReadIni(p.Ini());
+            EXPECT_EQ(ini["Window/X"] + "," + ini["Window/Y"], "101,99");
+        }
+        if (xft) Sh(screen.name, "xprop -root -remove RESOURCE_MANAGER");
+    }
+    xclient::Close(x);
+}
+
+// At start a window whose frame would not lie wholly on one monitor is
+// moved the least distance that puts it all on the monitor it overlaps
+// most (the primary one when none).  Two monitors side by side, the
+// primary on the right: the left one is as good a place as any, and a
+// window the user drags partly off screen stays there.
+TEST_F(EndToEnd, AStoredPositionOffTheMonitorsIsBroughtWhollyOntoOne) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(true, "2560x1024x24");
+    int left = -1, right = -1;
+    Sh(screen.name, "xrandr --setmonitor L 1280/338x1024/270+0+0 screen", &left);
+    Sh(screen.name, "xrandr --setmonitor '*R' 1280/338x1024/270+1280+0 none", &right);
+    ASSERT_TRUE(left == 0 && right == 0) << "xrandr cannot make two monitors";
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    void* x = xclient::Open(screen.name);
+    ASSERT_NE(x, nullptr);
+    // The frame's size, from a start where it is wholly on the left monitor.
+    int width = 0, height = 0;
+    const struct {
+        int x, y;
+        int wantX, wantY;  // -1: the right or bottom edge of the primary monitor
+    } cases[] = {
+        {100, 100, 100, 100},    // on the left monitor: stays
+        {3000, 2500, -1, -1},    // on none: into the primary's corner
+        {1200, 100, 1280, 100},  // mostly on the primary
+        {-50, -10, 0, 0},        // mostly on the left one
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        WriteSettings("1", c.x, c.y);
+        Program p(dir, screen.name);
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        xclient::Geometry frame{};
+        auto at = [&](int wx, int wy) {
+            return WaitFor([&] {
+                return xclient::GetFrameGeometry(x, std::stoul(win), &frame) && frame.x == wx && frame.y == wy;
+            }, 5000);
+        };
+        const int wantX = c.wantX >= 0 ? c.wantX : 2560 - width, wantY = c.wantY >= 0 ? c.wantY : 1024 - height;
+        EXPECT_TRUE(at(wantX, wantY)) << frame.x << "," << frame.y << " wanted " << wantX << "," << wantY;
+        if (width == 0) {
+            width = frame.width;
+            height = frame.height;
+        }
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        auto ini = ReadIni(p.Ini());
+        EXPECT_EQ(ini["Window/X"] + "," + ini["Window/Y"], std::to_string(wantX) + "," + std::to_string(wantY));
+    }
+    // Dragged partly off the right edge, it stays and is saved there.
+    WriteSettings("1", 100, 100);
+    Program p(dir, screen.name);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    Sh(p.display, "xdotool windowmove --sync " + win + " 2450 900");
+    xclient::Geometry frame{};
+    EXPECT_TRUE(WaitFor([&] {
+        return xclient::GetFrameGeometry(x, std::stoul(win), &frame) && frame.x + frame.width > 2560 &&
+               frame.y + frame.height > 1024;
+    }, 5000)) << frame.x << "," << frame.y;
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    auto ini = ReadIni(p.Ini());
+    EXPECT_EQ(ini["Window/X"] + "," + ini["Window/Y"], std::to_string(frame.x) + "," + std::to_string(frame.y));
+    xclient::Close(x);
+}
+
+// A signal while the first-start file dialog is up, before the window was
+// ever on screen: it keeps the position it was created with, the stored
+// one or the default (32768, written as the 16-bit -32768), so the next
+// start puts it where the window system chooses, caption on screen.
+TEST_F(EndToEnd, AWindowNeverShownKeepsThePositionItWasCreatedWith) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(true);
+    const struct { const char* settings; const char* want; } cases[] = {
+        {"", "-32768,-32768"}, {"[Window]\nX=300\nY=200\n", "300,200"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.want);
+        fs::remove(dir + "/paxmora.ini");
+        if (*c.settings != '\0') WriteText(dir + "/paxmora.ini", c.settings);
+        Program p(dir, screen.name);
+        p.Start();
+        ASSERT_TRUE(WaitFor([&] { return !p.FindAll(".").empty(); }, kStartMs)) << "no file dialog";
+        EXPECT_EQ(p.Find("^Paxmora"), "");
+        kill(p.pid, SIGTERM);
+        EXPECT_EQ(p.Wait(), 0);
+        auto ini = ReadIni(p.Ini());
+        EXPECT_EQ(ini["Window/X"] + "," + ini["Window/Y"], c.want);
+    }
+}
+
+// Before the window is first on screen its hints say its size is fixed
+// and what its style allows: openbox frames it from the first with no
+// resize handle, offers neither resizing nor maximizing and keeps
+// minimizing; the About box is a dialog of the main window.
+TEST_F(EndToEnd, TheWindowManagerKnowsTheSizeIsFixedFromTheFirstFrame) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(true);
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings("1", 100, 100);
+    Program p(dir, screen.name);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    // The first extents the manager sets are those of its first frame.
+    std::string extents, actions;
+    ASSERT_TRUE(WaitFor([&] {
+        extents = Sh(p.display, "xprop -id " + win + " _NET_FRAME_EXTENTS");
+        return extents.find(" = ") != std::string::npos;
+    }, 5000));
+    actions = Sh(p.display, "xprop -id " + win + " _NET_WM_ALLOWED_ACTIONS");
+    EXPECT_EQ(extents, "_NET_FRAME_EXTENTS(CARDINAL) = 1, 1, 20, 1");
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << actions;
+    EXPECT_EQ(actions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << actions;
+    EXPECT_NE(actions.find("_NET_WM_ACTION_MINIMIZE"), std::string::npos) << actions;
+    const std::string motif = Sh(p.display, "xprop -id " + win + " _MOTIF_WM_HINTS");
+    // Functions move, minimize, close; decorations border, title, menu, minimize.
+    EXPECT_EQ(motif, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x3, 0x2c, 0x3a, 0x0, 0x0");
+    EXPECT_NE(Sh(p.display, "xprop -id " + win + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL"),
+              std::string::npos);
+
+    Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+h a");
+    std::string box = p.WaitWindow("^About Paxmora$");
+    ASSERT_NE(box, "");
+    char owner[32];
+    std::snprintf(owner, sizeof owner, "0x%lx", std::stoul(win));
+    EXPECT_EQ(Sh(p.display, "xprop -id " + box + " WM_TRANSIENT_FOR"),
+              std::string("WM_TRANSIENT_FOR(WINDOW): window id # ") + owner);
+    EXPECT_NE(Sh(p.display, "xprop -id " + box + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_DIALOG"),
+              std::string::npos);
+    const std::string boxActions = Sh(p.display, "xprop -id " + box + " _NET_WM_ALLOWED_ACTIONS");
+    EXPECT_EQ(boxActions.find("_NET_WM_ACTION_RESIZE"), std::string::npos) << boxActions;
+    EXPECT_EQ(boxActions.find("_NET_WM_ACTION_MAXIMIZE"), std::string::npos) << boxActions;
+    p.Key(box, "Return");
+    EXPECT_TRUE(WaitFor([&] { return p.Find("^About Paxmora$").empty(); }));
     p.Close(win);
     EXPECT_EQ(p.Wait(), 0);
 }

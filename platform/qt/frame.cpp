@@ -21,6 +21,7 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);
 bool X11FrameCorner(Display* d, unsigned long window, int* x, int* y);
 bool X11WindowCorner(Display* d, unsigned long window, int* x, int* y);
 void X11MoveWindow(Display* d, unsigned long window, int x, int y);
+void X11SetResizable(Display* d, unsigned long window, bool resizable);
 std::vector<Rect> X11Monitors(xcb_connection_t* c);
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
@@ -292,10 +293,9 @@ void PlaceOnX11(Frame* frame, Display* d, QSize inner) {
     frame->Placed(corner);
 }
 
-// The frame's outer size in pixels, as the manager told it.
-Size NativeOuter(Frame* frame) {
+// The frame's outer size in pixels with the manager's frame `m`.
+Size NativeOuter(Frame* frame, QMargins m) {
     const qreal r = frame->devicePixelRatioF();
-    const QMargins m = frame->Told();
     return Size{qRound(frame->width() * r) + m.left() + m.right(), qRound(frame->height() * r) + m.top() + m.bottom()};
 }
 
@@ -379,6 +379,7 @@ void LockFrameSize(Frame* frame, bool locked, Size size) {
         frame->setMinimumSize(0, 0);
         frame->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     }
+    if (Display* d = X11Display()) X11SetResizable(d, frame->winId(), !locked);
 }
 
 Size FrameMinimumSize(Frame* frame) {
@@ -392,9 +393,16 @@ void ShowFrame(Frame* frame, FrameShow how) {
     const bool first = d != nullptr && !frame->Shown() && !frame->isVisible() && how != FrameShow::Hide &&
                        Placed(frame->given);
     if (first) {
-        frame->given = OnOneMonitor(Rect{frame->given.x, frame->given.y, NativeOuter(frame).width,
-                                         NativeOuter(frame).height},
-                                    X11Monitors(X11Connection()));
+        const std::vector<Rect> monitors = X11Monitors(X11Connection());
+        Size outer = NativeOuter(frame, frame->Told());
+        if (OnOneMonitor(Rect{frame->given.x, frame->given.y, outer.width, outer.height}, monitors) !=
+            frame->given) {
+            // The frame as the manager draws it with the hints as they are
+            // now: a fixed size has no resize handle.
+            int e[4] = {};  // left, right, top, bottom
+            if (RequestFrameExtents(d, frame->winId(), e)) outer = NativeOuter(frame, QMargins(e[0], e[2], e[1], e[3]));
+        }
+        frame->given = OnOneMonitor(Rect{frame->given.x, frame->given.y, outer.width, outer.height}, monitors);
         PlaceOnX11(frame, d, frame->size());
     }
     switch (how) {

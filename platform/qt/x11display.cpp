@@ -192,4 +192,28 @@ std::vector<Rect> X11Monitors(xcb_connection_t* c) {
     return monitors;
 }
 
+// The Motif hints the toolkit set, with resizing (the function and the
+// border's handle) taken out for a fixed size or put back, so a manager
+// that reads them offers no border to drag and no maximize.  Hints that
+// list what is left out (the "all" bit) are left as they are.
+void X11SetResizable(Display* d, unsigned long window, bool resizable) {
+    constexpr long kFunctions = 1, kDecorations = 2, kAll = 1, kResize = 2, kHandle = 4;
+    const Atom hints = XInternAtom(d, "_MOTIF_WM_HINTS", False);
+    long values[5] = {};
+    unsigned long count = 0;
+    ForEachLong(d, window, hints, hints, [&](unsigned long i, long value) {
+        if (i < 5) values[i] = value;
+        count = i + 1;
+    });
+    if (count < 5) return;
+    const long before[3] = {values[0], values[1], values[2]};
+    if ((values[0] & kFunctions) && !(values[1] & kAll))
+        values[1] = resizable ? values[1] | kResize : values[1] & ~kResize;
+    if ((values[0] & kDecorations) && !(values[2] & kAll))
+        values[2] = resizable ? values[2] | kHandle : values[2] & ~kHandle;
+    if (values[1] == before[1] && values[2] == before[2]) return;
+    XChangeProperty(d, window, hints, hints, 32, PropModeReplace, reinterpret_cast<unsigned char*>(values), 5);
+    XFlush(d);
+}
+
 }  // namespace px
