@@ -159,6 +159,11 @@ struct Driver {
     // for a driver that keeps a record (both may be null)
     void (*noteText)(const TextNote& note);
     void (*noteHelp)(HWND owner, std::string_view file, UINT command, DWORD data);
+
+    // help windows: a help document (CP932 HTML) shown in a window of its
+    // own, one per path; false when the driver cannot show one
+    bool (*showHelp)(std::string_view path, std::string_view document);
+    void (*closeHelp)();  // every help window goes
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.

@@ -303,6 +303,7 @@ constexpr BYTE FF_MODERN = 0x30;
 // help
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_HELPONHELP = 0x0004;
 
 // common dialogs
 constexpr DWORD OFN_READONLY = 0x00000001;

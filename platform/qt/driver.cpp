@@ -31,7 +31,7 @@ const Driver kQtDriver = {
     qt::CreateMenuBar, qt::CheckMenuItem,  WaitForEvents,        Wake,                 CallSoon,
     DeleteLeftovers,   qt::MessageBox,     qt::OpenFile,         qt::ChooseColor,      qt::DialogBox,
     qt::EndDialog,     qt::CreateFont,     qt::DeleteFont,       qt::TextWidth,        qt::DrawText,
-    nullptr,           nullptr,
+    nullptr,           nullptr,            qt::ShowHelp,         qt::CloseHelp,
 };
 
 }  // namespace

@@ -99,6 +99,8 @@ FontMetrics CreateFont(const FontRequest& request);
 void DeleteFont(int id);
 int TextWidth(int font, std::string_view text);
 void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text, COLORREF color);
+bool ShowHelp(std::string_view path, std::string_view document);
+void CloseHelp();
 }  // namespace qt
 
 }  // namespace px
