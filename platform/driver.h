@@ -164,6 +164,10 @@ struct Driver {
     // own, one per path; false when the driver cannot show one
     bool (*showHelp)(std::string_view path, std::string_view document);
     void (*closeHelp)();  // every help window goes
+
+    // The pointer's tip over a frame's client area while the pointer is in
+    // `rect` (client pixels); "" takes it away.
+    void (*setTip)(Frame* frame, std::string_view text, Rect rect);
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.
@@ -174,6 +178,7 @@ void SetDriver(const Driver* driver);
 void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry tells
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
+void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
 void WindowSystemClose(HWND hwnd);
 void MenuChosen(HWND owner, WORD id);
 const Surface* ClientSurface(HWND hwnd);  // nullptr when the window is gone

@@ -529,6 +529,38 @@ TEST_F(EndToEnd, HelpShowsTheDocumentsInAWindowOfTheirOwnThatEscapeCloses) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(EndToEnd, ATipWithTheDaysFigureComesOverABarAndGoesOverTheSummary) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // the pointer moves below
+    WriteRecords(dir + "/records.txt", {{0, 1130}});
+    WriteSettings();
+    Program p(dir, screen.name);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    QImage before;
+    int top = -1;
+    WaitFor([&] { return (top = ClientTop(before = p.Grab(win))) >= 0; });
+    ASSERT_GE(top, 0);
+    // A tip's light yellow on the whole screen.
+    const std::string root = Sh(screen.name, "xwininfo -root | awk '/Window id/{print $4}'");
+    auto tipPixels = [&] {
+        QImage all = p.Grab(root);
+        int n = 0;
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) n += (all.pixel(x, y) & 0xFFFFFF) == 0xFFFFDC;
+        return n;
+    };
+    ASSERT_EQ(tipPixels(), 0);
+    Sh(screen.name, "xdotool mousemove --window " + win + " 240 " + std::to_string(top + 100));
+    EXPECT_TRUE(WaitFor([&] { return tipPixels() > 300; })) << "no tip over today's bar";
+    Sh(screen.name, "xdotool mousemove --window " + win + " 150 " + std::to_string(top + 150));
+    EXPECT_TRUE(WaitFor([&] { return tipPixels() == 0; })) << "the tip stayed over the summary";
+    EXPECT_EQ(p.Grab(win), before) << "the picture changed";
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
 TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
     PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, its settings file

@@ -32,6 +32,7 @@ const Driver kQtDriver = {
     DeleteLeftovers,   qt::MessageBox,     qt::OpenFile,         qt::ChooseColor,      qt::DialogBox,
     qt::EndDialog,     qt::CreateFont,     qt::DeleteFont,       qt::TextWidth,        qt::DrawText,
     nullptr,           nullptr,            qt::ShowHelp,         qt::CloseHelp,
+    qt::SetTip,
 };
 
 }  // namespace

@@ -48,7 +48,7 @@ const Driver kNullDriver = {
     CreateMenuBar, CheckMenuItem, Nothing,       Nothing,                   CallSoon,
     Nothing,       pxtest::answers::MessageBox,  pxtest::answers::OpenFile, ChooseColor,
     DialogBox,     EndDialog,     CreateFont,    DeleteFont,                TextWidth,
-    DrawText,      pxtest::answers::NoteText,    pxtest::answers::NoteHelp, nullptr,                   nullptr,
+    DrawText,      pxtest::answers::NoteText,    pxtest::answers::NoteHelp, nullptr,                   nullptr, nullptr,
 };
 
 }  // namespace
