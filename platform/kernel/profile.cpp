@@ -134,6 +134,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     bool exists = stat(path.c_str(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode)) return false;
+        // No write bit is a read-only file, for root too, as Windows keeps
+        // its read-only attribute for everyone.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
         if (char* real = realpath(path.c_str(), nullptr)) {
             target = real;

@@ -118,6 +118,13 @@ TEST_F(Profile, ReadsAsWindowsDoes) {
     };
     for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key, c.def, c.size), c.want) << c.section << "/" << c.key;
 
+    // A UTF-8 byte-order mark in front of the first section does not hide it.
+    Put("\xEF\xBB\xBF[Window]\r\nX=12\r\n");
+    EXPECT_EQ(Get("Window", "X"), "12");
+    char names[16];
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", names, sizeof names, ini.c_str()), 7);
+    EXPECT_STREQ(names, "Window");
+
     // A missing file gives the default too.
     char buf[16];
     EXPECT_EQ(GetPrivateProfileString("Window", "X", "none", buf, sizeof buf, (dir / "NO.INI").c_str()), 4);
@@ -186,7 +193,13 @@ TEST_F(Profile, WritesChangeOnlyTheirLine) {
         {"[Window]\nX=1\n\n[Path]\np=q\n", "window", "Y", "7", "[Window]\nX=1\nY=7\n\n[Path]\np=q\n"},
         {"[Window]\r\nX=1", "Window", "Y", "2", "[Window]\r\nX=1\r\nY=2\r\n"},
         {"[Window]", "Window", "Y", "2", "[Window]\r\nY=2\r\n"},
-        {"[Window]\nX=1\n", "Path", "P", "/a b", "[Window]\nX=1\n\n[Path]\nP=/a b\n"},
+        // A new section follows the last line directly; blank lines stay where they are.
+        {"[Window]\nX=1\n", "Path", "P", "/a b", "[Window]\nX=1\n[Path]\nP=/a b\n"},
+        {"[Window]\r\nX=1", "Path", "P", "q", "[Window]\r\nX=1\r\n[Path]\r\nP=q\r\n"},
+        {"[Window]\nX=1\n\n", "Path", "P", "q", "[Window]\nX=1\n\n[Path]\nP=q\n"},
+        // A byte-order mark is not part of the first name, and stays in front.
+        {"\xEF\xBB\xBF[Window]\r\nX=1\r\n", "Window", "X", "2", "\xEF\xBB\xBF[Window]\r\nX=2\r\n"},
+        {"\xEF\xBB\xBF", "Window", "X", "2", "\xEF\xBB\xBF[Window]\r\nX=2\r\n"},
         {"[W]\nX=1\nX=2\n", "W", "X", "3", "[W]\nX=3\nX=2\n"},          // first duplicate
         {"[W]\nX=1\n;c\nY=2\n", "W", "X", nullptr, "[W]\n;c\nY=2\n"},  // NULL value deletes the key
         {"[A]\na=1\n[W]\nX=1\n[B]\n", "W", nullptr, nullptr, "[A]\na=1\n[B]\n"},  // NULL key: the section
@@ -376,6 +389,19 @@ TEST_F(Profile, AFileTheUserMayNotWriteIsNeverReplaced) {
     ASSERT_EQ(stat(shared.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid());
     EXPECT_EQ(std::distance(fs::directory_iterator(rw), fs::directory_iterator()), 4);
+}
+
+// Root may write any file; a file without a write bit is still left alone.
+TEST_F(Profile, AFileWithoutAWriteBitStaysAsItIsForRootToo) {
+    const std::string old = "[W]\r\nA=0\r\n";
+    Put(old);
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ino_t inode = Inode(ini);
+    WritePrivateProfileString("W", "A", "1", ini.c_str());
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()));
+    EXPECT_EQ(Disk(), old);
+    EXPECT_EQ(Inode(ini), inode);
+    EXPECT_EQ(Get("W", "A"), "0");
 }
 
 TEST_F(Profile, TemporaryFilesLeftByDeadProcessesGoAtTheNextSave) {
