@@ -2,6 +2,7 @@
 // rest of a file, the write cache and its one-step replacement on disk, bad
 // files, and the module file name.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -345,6 +347,111 @@ TEST_F(Profile, AFileInADirectoryThatCannotBeWrittenIsRewrittenInPlace) {
     EXPECT_EQ(Bytes(file), "; kept\r\n[W]\r\nA=2\r\n");
     EXPECT_EQ(Inode(file), inode);
     EXPECT_EQ(std::distance(fs::directory_iterator(ro), fs::directory_iterator()), 1);
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
+// What a reader sees of a file padded with blanks at its end.
+std::string WithoutTrailingBlanks(std::string s) {
+    while (!s.empty() && std::strchr(" \t\r\n", s.back()) != nullptr) s.pop_back();
+    return s;
+}
+
+// A save of `file` as the ordinary user in a child process, which kills
+// itself just before its nth call that changes a file (0: never).  Whether
+// it was killed; a save that runs to its end must succeed.
+bool SaveKilledAt(int n, const fs::path& file, const std::function<void()>& edit) {
+    pid_t child = fork();
+    if (child == 0) {
+        pxtest::AsOrdinaryUser user;
+        edit();
+        pxtest::KillBeforeFileCall(n);
+        _exit(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()) ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return false;
+}
+
+// Where no temporary file can be made, a kill at any step of the rewrite
+// leaves the old text or the new one (blanks after it aside), never a mix.
+TEST_F(Profile, AKillAtAnyStepOfARewriteInPlaceLeavesTheOldOrTheNewText) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(dir, "ro", false), file = ro / "P.INI";
+    const std::string head = "; kept\r\n[W]\r\nA=0\r\n", tail = "[V]\r\nB=" + std::string(200, 'b') + "\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> edit;
+        std::string after;
+    } cases[] = {
+        {"longer", [](const char* f) { WritePrivateProfileString("W", "A", "123456789", f); },
+         "; kept\r\n[W]\r\nA=123456789\r\n" + tail},
+        {"shorter", [](const char* f) { WritePrivateProfileString("V", "B", "1", f); }, head + "[V]\r\nB=1\r\n"},
+        {"a new section", [](const char* f) { WritePrivateProfileString("P", "Z", "/a", f); },
+         head + tail + "[P]\r\nZ=/a\r\n"},
+    };
+    for (const Case& c : cases) {
+        int kills = 0;
+        for (int n = 1; n < 100; ++n) {
+            SCOPED_TRACE(testing::Message() << c.what << ", killed before file call " << n);
+            UserFile(file, head + tail, fs::perms::owner_read | fs::perms::owner_write);
+            const ino_t inode = Inode(file);
+            bool killed = SaveKilledAt(n, file, [&] { c.edit(file.c_str()); });
+            const std::string now = Bytes(file);
+            EXPECT_EQ(Inode(file), inode);
+            if (!killed) {
+                EXPECT_EQ(now, c.after);
+                break;
+            }
+            ++kills;
+            const std::string seen = WithoutTrailingBlanks(now);
+            EXPECT_TRUE(seen == WithoutTrailingBlanks(head + tail) || seen == WithoutTrailingBlanks(c.after))
+                << "the file reads\n" << now;
+        }
+        EXPECT_GE(kills, 3) << c.what;  // it wrote, synced and cut the file at least
+    }
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
+// Kills at random moments of saves in place of a 2.3 MB file, whose last
+// line changes its length each time.
+TEST_F(Profile, RandomKillsDuringRewritesInPlaceOfALargeFileLeaveOneTextOrTheOther) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(dir, "ro", false), file = ro / "BIG.INI";
+    std::string big = "[Window]\r\nX=20\r\nY=30\r\n[Big]\r\n";
+    for (int i = 0; big.size() < 2300000; ++i) big += "Key" + std::to_string(i) + "=" + std::string(30, 'v') + "\r\n";
+    const std::string paths[2] = {"/a/b", "/a/much/longer/path/to/the/records"};
+    const std::string texts[2] = {big + "[Path]\r\nZovLogPath=" + paths[0] + "\r\n",
+                                  big + "[Path]\r\nZovLogPath=" + paths[1] + "\r\n"};
+    UserFile(file, texts[0], fs::perms::owner_read | fs::perms::owner_write);
+    std::mt19937 rng(24);
+    int mixed = 0;
+    for (int round = 0; round < 200; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            // Saves one text, then the other, until it is killed.
+            pxtest::AsOrdinaryUser user;
+            close(ready[0]);
+            for (unsigned i = 0;; ++i) {
+                WritePrivateProfileString("Path", "ZovLogPath", paths[i % 2].c_str(), file.c_str());
+                WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+                if (i == 0 && write(ready[1], "r", 1) != 1) _exit(1);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);  // one save done: the next ones are under way
+        close(ready[0]);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(rng));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        const std::string seen = WithoutTrailingBlanks(Bytes(file));
+        if (seen != WithoutTrailingBlanks(texts[0]) && seen != WithoutTrailingBlanks(texts[1])) ++mixed;
+    }
+    EXPECT_EQ(mixed, 0);
     fs::permissions(ro, fs::perms::owner_all);
 }
 
