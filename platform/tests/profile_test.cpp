@@ -3,7 +3,10 @@
 // files, and the module file name.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -452,6 +455,63 @@ TEST_F(Profile, RandomKillsDuringRewritesInPlaceOfALargeFileLeaveOneTextOrTheOth
         if (seen != WithoutTrailingBlanks(texts[0]) && seen != WithoutTrailingBlanks(texts[1])) ++mixed;
     }
     EXPECT_EQ(mixed, 0);
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
+// On ext2 nothing reserves room ahead (no fallocate): a text that needs
+// more blocks than the full disk has keeps the old one whole; one that fits
+// is written.  The settings file lies in a directory the user may not write.
+TEST_F(Profile, AFullDiskWithoutFallocateKeepsTheOldText) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for a loop mount";
+    // The mount lives in this process's own namespace and goes with it.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace: " << std::strerror(errno);
+    const fs::path image = dir / "ext2.img", mnt = dir / "mnt";
+    fs::create_directory(mnt);
+    const std::string make = "truncate -s 1M '" + image.string() + "' && mkfs.ext2 -q -F -b 1024 -m 0 '" +
+                             image.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const std::string mountIt = "mount -o loop '" + image.string() + "' '" + mnt.string() + "' 2>/dev/null";
+    if (std::system(mountIt.c_str()) != 0) GTEST_SKIP() << "no loop device";
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(mnt, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(mnt, "ro", false), file = ro / "P.INI";
+    // 8119 bytes: eight blocks of 1024, 73 bytes of the last one free.
+    std::string old = "[Window]\r\nX=20\r\nY=30\r\n[Path]\r\nZovLogPath=/a/b\r\n[Big]\r\n";
+    while (old.size() < 8000) old.append("Key=").append(20, 'v').append("\r\n");
+    old.append(8119 - 2 - old.size(), ';').append("\r\n");
+    ASSERT_EQ(old.size(), 8119u);
+    UserFile(file, old, fs::perms::owner_read | fs::perms::owner_write);
+    {
+        // The disk full to its last block.
+        std::ofstream fill(mnt / "FILL", std::ios::binary);
+        const std::string block(1024, 'f');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {
+        }
+    }
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(mnt.c_str(), &vfs), 0);
+    ASSERT_EQ(vfs.f_bavail, 0u);
+    const std::string longer(200, 'L'), shorter = "/c";
+    {
+        pxtest::AsOrdinaryUser user;
+        WritePrivateProfileString("Path", "ZovLogPath", longer.c_str(), file.c_str());
+        EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+    }
+    EXPECT_EQ(Bytes(file), old);
+    {
+        pxtest::AsOrdinaryUser user;
+        EXPECT_EQ(GetPrivateProfileInt("Window", "X", 0, file.c_str()), 20u);
+        WritePrivateProfileString("Path", "ZovLogPath", shorter.c_str(), file.c_str());
+        EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+    }
+    std::string now = old;
+    now.replace(now.find("/a/b"), 4, shorter);
+    EXPECT_EQ(Bytes(file), now);
     fs::permissions(ro, fs::perms::owner_all);
 }
 
