@@ -293,6 +293,36 @@ TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
     EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
 }
 
+// A driver that fills no entry at all: every call runs on the defaults, as
+// without a screen, and nothing waits or crashes.
+TEST(DriverDefaults, AnEmptyTableRunsAsWithoutAScreen) {
+    static const px::Driver empty{};
+    px::SetDriver(&empty);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PxEmptyDriver";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND hwnd = CreateWindow("PxEmptyDriver", "t", WS_OVERLAPPED | WS_CAPTION, 10, 20, 200, 150, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    SetWindowText(hwnd, "u");
+    EXPECT_EQ(MessageBox(hwnd, "text", "caption", MB_OK), 0);  // failed, as without a screen
+    EXPECT_EQ(DialogBox(nullptr, "NoSuchDialog", hwnd, nullptr), -1);
+    CHOOSECOLOR cc{};
+    COLORREF custom[16]{};
+    cc.lStructSize = sizeof cc;
+    cc.lpCustColors = custom;
+    EXPECT_FALSE(ChooseColor(&cc));
+    DestroyWindow(hwnd);
+    PostQuitMessage(3);
+    MSG msg{};
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 3);
+    pxtest::Enable();
+}
+
 // ---- help ---------------------------------------------------------------------------
 
 using Help = pxtest::InTempDir;
