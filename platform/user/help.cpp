@@ -110,9 +110,9 @@ std::string ReadDocument(const std::string& path) {
 
 BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     std::string file = lpHelpFile ? lpHelpFile : "";
-    if (px::Drv().noteHelp != nullptr) px::Drv().noteHelp(hWnd, file, uCommand, dwData);
+    px::Drv().noteHelp(hWnd, file, uCommand, dwData);
     if (uCommand == HELP_QUIT) {
-        if (px::Drv().closeHelp != nullptr) px::Drv().closeHelp();
+        px::Drv().closeHelp();
         return TRUE;
     }
     // Help on help is the system's own document, whatever file is named.
@@ -123,7 +123,7 @@ BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     std::string name = FileSystemName(file);
     std::string path = LocateHelp(name);
     bool found = !path.empty();
-    if (found && px::Drv().showHelp != nullptr) {
+    if (found) {
         std::string document = ReadDocument(path);
         if (!document.empty() && px::Drv().showHelp(path, document)) return TRUE;
     }

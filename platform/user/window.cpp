@@ -491,7 +491,7 @@ BOOL IsIconic(HWND hWnd) {
 
 BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip) {
     Window* w = Find(hWnd);
-    if (w == nullptr || w->frame == nullptr || Drv().setTip == nullptr) return FALSE;
+    if (w == nullptr || w->frame == nullptr) return FALSE;
     if (lpszText == nullptr || lprcTip == nullptr) {
         Drv().setTip(w->frame, "", Rect{});
         return TRUE;
