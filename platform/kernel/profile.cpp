@@ -23,7 +23,9 @@
 #include <string_view>
 #include <utility>
 
+#include "file.h"
 #include "inifile.h"
+#include "profilepath.h"
 #include "win16.h"
 
 namespace {
@@ -35,11 +37,11 @@ constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 // nullopt: the file exists but cannot be read as a settings file (a
 // directory, a pipe, unreadable, too big).  A missing file reads as empty.
 std::optional<px::ini::File> Load(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = px::OpenRegular(path.c_str(), O_RDONLY);
     if (fd < 0) return errno == ENOENT ? std::optional<px::ini::File>(px::ini::File{}) : std::nullopt;
     struct stat st {};
     std::optional<px::ini::File> result;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+    if (fstat(fd, &st) == 0 && st.st_size <= kMaxFileBytes) {
         std::string bytes;
         char chunk[65536];
         bool ok = true;
@@ -111,11 +113,10 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
 // Room for the new text is taken first, so a full disk leaves the old text
 // as it was; the file is whole again unless the machine stops during the write.
 bool RewriteInPlace(const std::string& target, const std::string& bytes) {
-    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = px::OpenRegular(target.c_str(), O_WRONLY);
     if (fd < 0) return false;
-    struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
+    bool ok = true;
+    if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
         ok = errno != ENOSPC && errno != EDQUOT;  // a file system without it is fine
     ok = ok && WriteAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
@@ -140,6 +141,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
             std::free(real);
         }
     }
+    if (!exists) px::MakeProfileDirectories(path);
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
