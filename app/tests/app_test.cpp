@@ -402,7 +402,7 @@ TEST_F(App, NoMainWindowMeansOneLineOnStderrAndAFailureExit) {
 }
 
 TEST_F(App, ThePointersTipIsTheDayUnderItAndNothingElsewhereAndThePictureStays) {
-    SetToday(2026, 12, 6);
+    pxtest::SetToday(2026, 12, 6);
     WriteRecords(dir + "/records.txt", {{0, 1130}, {2, 40}});
     WriteSettings(dir + "/records.txt");
     const struct {
