@@ -470,8 +470,14 @@ TEST_F(EndToEnd, TheMenuTitleThatHasTheKeyboardIsHighlighted) {
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "");
     std::pair<int, int> lit;
+    // The keyboard is given to the window once: giving it again would take
+    // it from the menu bar.
+    ASSERT_TRUE(WaitFor([&] {
+        Sh(p.display, "xdotool windowfocus --sync " + win);
+        return Sh(p.display, "xdotool getwindowfocus") == win;
+    }));
     auto litAfter = [&](const std::string& keys, auto wanted) {
-        Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 " + keys);
+        Sh(p.display, "xdotool key --delay 100 " + keys);
         return WaitFor([&] { return wanted(lit = LitTitle(p.Grab(win))); }, 5000);
     };
     auto none = [](std::pair<int, int> l) { return l.first < 0; };
@@ -665,8 +671,11 @@ TEST_F(EndToEnd, TheWindowManagerKnowsTheSizeIsFixedFromTheFirstFrame) {
     EXPECT_NE(Sh(p.display, "xprop -id " + win + " _NET_WM_WINDOW_TYPE").find("_NET_WM_WINDOW_TYPE_NORMAL"),
               std::string::npos);
 
-    Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+h a");
-    std::string box = p.WaitWindow("^About Paxmora$");
+    std::string box;
+    for (int attempt = 0; attempt < 5 && box.empty(); ++attempt) {
+        Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+h a");
+        WaitFor([&] { return !(box = p.Find("^About Paxmora$")).empty(); }, 3000);
+    }
     ASSERT_NE(box, "");
     char owner[32];
     std::snprintf(owner, sizeof owner, "0x%lx", std::stoul(win));
