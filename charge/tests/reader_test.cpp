@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -176,6 +179,41 @@ TEST_F(ChargeFile, SumsWrapLike32BitRegisters) {
     EXPECT_EQ(lGoukei, lWrapped);
     EXPECT_EQ(lAverage, lWrapped / 30);
     EXPECT_EQ(lMaxCharge, LONG(21 * 99999999));  // the largest running sum before the wrap
+}
+
+// The README and the manual page show a record line and say what it records
+// ("a call of 120 yen on 5 December 2026"); read, it must give exactly that.
+TEST_F(ChargeFile, TheDocumentedExampleLineGivesTheFiguresTheDocumentsState) {
+    const char* source = std::getenv("PX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "PX_SOURCE_DIR names the source tree";
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    const std::regex stated(R"(records a call of (\d+) yen on\s+(\d+) (\w+) (\d{4}))");
+    const std::regex record(R"(\n(\d\d/\d\d/\d\d [^\n]*))");
+    for (const char* document : {"README.md", "app/paxmora.1"}) {
+        SCOPED_TRACE(document);
+        std::ifstream in(std::string(source) + "/" + document);
+        ASSERT_TRUE(in) << "cannot read it";
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        std::smatch claim;
+        ASSERT_TRUE(std::regex_search(text, claim, stated)) << "no stated example";
+        // The example line is the first record line after the sentence.
+        const std::string after = claim.suffix().str();
+        std::smatch line;
+        ASSERT_TRUE(std::regex_search(after, line, record)) << "no example line";
+        int month = 0;
+        while (month < 12 && claim[3].str() != months[month]) month++;
+        ASSERT_LT(month, 12) << claim[3];
+        const LONG yen = std::stol(claim[1].str());
+        SetToday(std::stoi(claim[4].str()), month + 1, std::stoi(claim[2].str()));
+        Read(line[1].str() + "\n");
+        EXPECT_EQ(lTCharge, yen) << line[1];
+        EXPECT_EQ(lTMCharge, yen);
+        EXPECT_EQ(lDayCharge[29], yen);
+        EXPECT_EQ(lGoukei, yen);
+    }
 }
 
 TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
