@@ -33,6 +33,8 @@ INT MessageBox(HWND hWnd, std::string_view text, std::string_view caption, UINT 
     QWidget* owner = WidgetOf(hWnd);
     if (owner != nullptr && !owner->isVisible()) owner = nullptr;
     MessageBoxWindow box(owner);
+    // In the system font, as the About box, not the face of Qt's own widgets.
+    box.setFont(DialogFont());
     box.setWindowTitle(FromCp932(caption));
     box.setText(FromCp932(text));
     switch (uType & 0xF0) {

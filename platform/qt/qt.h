@@ -6,12 +6,16 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "driver.h"
 #include "win16.h"
 
+class QApplication;
+class QFileDialog;
+class QLocale;
 class QMenuBar;
 class QTranslator;
 class QWidget;
@@ -65,6 +69,14 @@ BaseUnits BaseUnitsOf(const QFont& font, int height);
 // Loads the toolkit's Japanese texts for the file and colour dialogs; false
 // when the system has none (they then stay English).
 bool LoadToolkitTexts(QTranslator& texts);
+// The locale of everything the toolkit writes for the program.
+QLocale JapaneseLocale();
+// The one proportional Japanese face of the toolkit's own widgets (menus,
+// the file and colour dialogs), at the toolkit's size.
+QFont ToolkitFont();
+// Once the application exists: Japanese texts, numbers and dates in every
+// locale, the widgets' face, and no settings file of the toolkit's own.
+void PrepareToolkit(QApplication& app);
 
 // The Qt driver's table, and its entries that the test driver reuses.
 const Driver& QtDriver();
@@ -89,6 +101,8 @@ MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
 BOOL CheckMenuItem(MenuBar* bar, UINT item, UINT flags);
 INT MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
 std::optional<std::string> OpenFile(const FileRequest& request);
+// The file dialog OpenFile runs, set up for the request but not yet shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request);
 std::optional<COLORREF> ChooseColor(ColorRequest& request);
 // The custom row of the colour dialog, in the program's order.
 void SetCustomColors(const std::array<COLORREF, 16>& custom);
