@@ -55,6 +55,8 @@ Face MatchFace(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool 
 // A menu caption from the resource as the toolkit shows it: the dual
 // access-key form "text(\x1E" L "\x1F" kana ")" becomes "text(&L)".
 QString MenuText(std::string_view cp932);
+// Its kana access key, the text after the byte 0x1F ("" when it has none).
+QString MenuKana(std::string_view cp932);
 
 // Dialog base units: one dialog unit is x / 4 pixels across and y / 8
 // pixels down.  Dialogs without a font of their own use the system font.

@@ -113,4 +113,23 @@ TEST_F(X11, F10AndATapOfAltEnterTheMenuBar) {
     }
 }
 
+// A JIS keyboard in kana mode sends kana keysyms: with the menu open,
+// kana_HI (ﾋ) chooses "料金ファイルを開く(O/ﾋ)..." as O does.
+TEST_F(X11, AKanaKeysymChoosesTheItemOfItsKana) {
+    app_.setProcessEnvironment(env_);
+    app_.start(PX_MENU_CHECK_APP, {});
+    ASSERT_TRUE(Saw("ready 0", 30000)) << output_ << errors_;
+    Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
+    for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
+        Xdotool({"key", "--delay", "100", "alt+f", "kana_HI"});
+        Saw("command 301", 2000);
+    }
+    ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
+    ASSERT_TRUE(Saw("dialog 0")) << output_ << errors_;
+    Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(Saw("dialog-result 1")) << output_ << errors_;
+    ASSERT_TRUE(app_.waitForFinished(5000));
+}
+
 }  // namespace
