@@ -1,7 +1,9 @@
 // Faults and places the test interface makes up for the profile files and
-// the module path.  Test binaries are linked with --wrap for write, rename
-// and readlink, so the platform's own calls come here first; nothing of
-// this is in the program.
+// the module path.  Test binaries are linked with --wrap for write, fsync,
+// ftruncate, fallocate, rename and readlink, so the platform's own calls
+// come here first; nothing of this is in the program.
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,17 +18,27 @@ extern "C" {
 ssize_t __real_write(int fd, const void* buf, size_t count);
 int __real_rename(const char* from, const char* to);
 ssize_t __real_readlink(const char* path, char* buf, size_t size);
+int __real_fsync(int fd);
+int __real_ftruncate(int fd, off_t length);
+int __real_fallocate(int fd, int mode, off_t offset, off_t len);
 }
 
 namespace {
 pxtest::ProfileFault nextFault = pxtest::ProfileFault::None;
 int replaceCount = 0;
+int killCountdown = 0;  // calls left before the kill; 0: none
+
+// A kill at the chosen call, as a power cut or `kill -9` would stop the save.
+void MaybeKill() {
+    if (killCountdown > 0 && --killCountdown == 0) raise(SIGKILL);
+}
 std::optional<std::string> modulePath;
 }  // namespace
 
 namespace pxtest {
 void FailNextProfileReplace(ProfileFault where) { nextFault = where; }
 int ProfileReplaceCount() { return replaceCount; }
+void KillBeforeFileCall(int n) { killCountdown = n; }
 void SetModulePath(const char* path) {
     if (path)
         modulePath = path;
@@ -39,6 +51,7 @@ extern "C" {
 
 // A full disk.
 ssize_t __wrap_write(int fd, const void* buf, size_t count) {
+    MaybeKill();
     if (nextFault == pxtest::ProfileFault::Write) {
         nextFault = pxtest::ProfileFault::None;
         errno = ENOSPC;
@@ -57,6 +70,21 @@ int __wrap_rename(const char* from, const char* to) {
     int rc = __real_rename(from, to);
     if (rc == 0) replaceCount++;
     return rc;
+}
+
+int __wrap_fsync(int fd) {
+    MaybeKill();
+    return __real_fsync(fd);
+}
+
+int __wrap_ftruncate(int fd, off_t length) {
+    MaybeKill();
+    return __real_ftruncate(fd, length);
+}
+
+int __wrap_fallocate(int fd, int mode, off_t offset, off_t len) {
+    MaybeKill();
+    return __real_fallocate(fd, mode, offset, len);
 }
 
 ssize_t __wrap_readlink(const char* path, char* buf, size_t size) {
