@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <random>
 #include <string>
@@ -188,8 +188,6 @@ TEST_F(ChargeFile, TheDocumentedExampleLineGivesTheFiguresTheDocumentsState) {
     ASSERT_NE(source, nullptr) << "PX_SOURCE_DIR names the source tree";
     static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
                                          "July",    "August",   "September", "October", "November", "December"};
-    const std::regex stated(R"(records a call of (\d+) yen on\s+(\d+) (\w+) (\d{4}))");
-    const std::regex record(R"(\n(\d\d/\d\d/\d\d [^\n]*))");
     for (const char* document : {"README.md", "app/paxmora.1"}) {
         SCOPED_TRACE(document);
         std::ifstream in(std::string(source) + "/" + document);
@@ -197,19 +195,29 @@ TEST_F(ChargeFile, TheDocumentedExampleLineGivesTheFiguresTheDocumentsState) {
         std::stringstream whole;
         whole << in.rdbuf();
         const std::string text = whole.str();
-        std::smatch claim;
-        ASSERT_TRUE(std::regex_search(text, claim, stated)) << "no stated example";
+        const size_t at = text.find("records a call of ");
+        ASSERT_NE(at, std::string::npos) << "no stated example";
+        long yenStated = 0;
+        int day = 0, year = 0;
+        char monthName[16] = "";
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "records a call of %ld yen on %d %15s %d", &yenStated, &day,
+                              monthName, &year),
+                  4);
         // The example line is the first record line after the sentence.
-        const std::string after = claim.suffix().str();
-        std::smatch line;
-        ASSERT_TRUE(std::regex_search(after, line, record)) << "no example line";
+        std::istringstream after(text.substr(at));
+        std::string line;
+        bool found = false;
+        while (!found && std::getline(after, line))
+            found = line.size() > 9 && line[2] == '/' && line[5] == '/' && line[8] == ' ' &&
+                    std::isdigit(static_cast<unsigned char>(line[0]));
+        ASSERT_TRUE(found) << "no example line";
         int month = 0;
-        while (month < 12 && claim[3].str() != months[month]) month++;
-        ASSERT_LT(month, 12) << claim[3];
-        const LONG yen = std::stol(claim[1].str());
-        SetToday(std::stoi(claim[4].str()), month + 1, std::stoi(claim[2].str()));
-        Read(line[1].str() + "\n");
-        EXPECT_EQ(lTCharge, yen) << line[1];
+        while (month < 12 && std::string(monthName) != months[month]) month++;
+        ASSERT_LT(month, 12) << monthName;
+        const LONG yen = LONG(yenStated);
+        SetToday(year, month + 1, day);
+        Read(line + "\n");
+        EXPECT_EQ(lTCharge, yen) << line;
         EXPECT_EQ(lTMCharge, yen);
         EXPECT_EQ(lDayCharge[29], yen);
         EXPECT_EQ(lGoukei, yen);

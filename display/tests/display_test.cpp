@@ -3,9 +3,9 @@
 
 #include <QImage>
 #include <cstdio>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
-#include <regex>
 #include <unistd.h>
 #include <string>
 #include <vector>
@@ -236,17 +236,26 @@ void ExpectTrueFigure(const std::string& text, LONG value, int height, int box) 
         EXPECT_EQ(text, plain);
         return;
     }
-    const std::regex form(R"((-?)(\d+)(?:\.(\d))?(万|億))");
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(text, m, form));
-    long long unit = m[4] == "万" ? 10000 : 100000000;
-    long long low = std::stoll(m[2]) * unit;
-    if (m[3].matched) {
+    // [-]digits[.digit]万 or 億
+    size_t at = text[0] == '-' ? 1 : 0;
+    const size_t digits = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) at++;
+    ASSERT_GT(at, digits);
+    long long unit = 0;
+    const std::string suffix = text.substr(text.size() - 2);
+    if (suffix == "万") unit = 10000;
+    if (suffix == "億") unit = 100000000;
+    ASSERT_NE(unit, 0) << "no unit";
+    long long low = std::stoll(text.substr(digits, at - digits)) * unit;
+    if (text[at] == '.') {
+        ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(text[at + 1])));
         unit /= 10;
-        low += std::stoll(m[3]) * unit;
+        low += (text[at + 1] - '0') * unit;
+        at += 2;
     }
+    ASSERT_EQ(at + 2, text.size());
     const long long magnitude = std::llabs(static_cast<long long>(value));
-    EXPECT_EQ(m[1].length() == 1, value < 0);
+    EXPECT_EQ(text[0] == '-', value < 0);
     EXPECT_LE(low, magnitude);
     EXPECT_LT(magnitude, low + unit);
 }
