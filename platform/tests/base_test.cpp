@@ -48,6 +48,40 @@ TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
     EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
 }
 
+// The MB_ flags become the box's icon and buttons before the driver sees
+// them; its answer is the chosen button's ID as it stands.
+TEST(MessageBoxTest, FlagsBecomeIconAndButtons) {
+    static px::MessageRequest seen;
+    px::Driver d = px::Drv();
+    d.messageBox = [](const px::MessageRequest& r) {
+        seen = r;
+        return r.buttons.back();
+    };
+    px::SetDriver(&d);
+    using I = px::BoxIcon;
+    struct Case {
+        UINT type;
+        I icon;
+        std::vector<INT> buttons;
+        INT escape;
+    } cases[] = {
+        {MB_OK, I::None, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONHAND, I::Stop, {IDOK, IDCANCEL}, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, I::Question, {IDYES, IDNO}, 0},
+        {MB_OK | MB_ICONEXCLAMATION, I::Exclamation, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONASTERISK, I::Information, {IDOK, IDCANCEL}, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBox(nullptr, "t", "c", c.type), c.buttons.back()) << c.type;
+        EXPECT_EQ(seen.icon, c.icon) << c.type;
+        EXPECT_EQ(seen.buttons, c.buttons) << c.type;
+        EXPECT_EQ(seen.escape, c.escape) << c.type;
+    }
+    EXPECT_EQ(seen.text, "t");
+    EXPECT_EQ(seen.caption, "c");
+    pxtest::Enable();
+}
+
 // A driver that fills no entry at all: every call runs on the defaults, as
 // without a screen, and nothing waits or crashes.
 TEST(DriverDefaults, AnEmptyTableRunsAsWithoutAScreen) {

@@ -9,6 +9,7 @@
 #include "driver.h"
 #include "kernel/module.h"
 #include "kernel/text.h"
+#include "listener.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ std::string LocateHelp(const std::string& file) {
 
 BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     std::string file = lpHelpFile ? lpHelpFile : "";
-    if (px::Drv().noteHelp != nullptr) px::Drv().noteHelp(hWnd, file, uCommand, dwData);
+    if (const px::Listener* listener = px::TheListener()) listener->help(hWnd, file, uCommand, dwData);
     if (uCommand == HELP_QUIT || file.empty()) return TRUE;
 
     // The name is shown with the file system's separator, never run.
