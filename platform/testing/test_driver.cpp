@@ -3,6 +3,7 @@
 // window core's parts of the test interface.
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QTranslator>
 
 #include "answers.h"
 #include "gdi/gdi.h"
@@ -63,6 +64,12 @@ void Enable() {
     static const Driver driver = ScriptedDriver();
     px::SetDriver(&driver);
     answers::Listen();
+}
+
+void UseProgramDriver() {
+    px::SetDriver(&px::QtDriver());
+    static QTranslator toolkitTexts;
+    if (px::LoadToolkitTexts(toolkitTexts)) QCoreApplication::installTranslator(&toolkitTexts);
 }
 
 HDC CreateSurfaceDC(int w, int h, COLORREF fill) {
