@@ -47,6 +47,9 @@ constexpr Driver kNone = {
     .deleteFont = [](int) {},
     .textWidth = [](int, std::string_view) { return 0; },
     .drawText = [](Surface&, const Rect&, int, int, int, std::string_view, COLORREF) {},
+    .showHelp = [](std::string_view, std::string_view) { return false; },
+    .closeHelp = [] {},
+    .setTip = [](Frame*, std::string_view, int, Rect) {},
 };
 
 // Every entry once; a new one needs its default above and its name here.
@@ -57,7 +60,8 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::setFrameIcon, &Driver::present, &Driver::createMenuBar, &Driver::checkMenuItem, &Driver::waitForEvents,
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
     &Driver::chooseColor, &Driver::createDialog, &Driver::runDialog, &Driver::endDialog, &Driver::destroyDialog,
-    &Driver::createFont, &Driver::deleteFont, &Driver::textWidth, &Driver::drawText);
+    &Driver::createFont, &Driver::deleteFont, &Driver::textWidth, &Driver::drawText, &Driver::showHelp,
+    &Driver::closeHelp, &Driver::setTip);
 
 template <class Fn>
 constexpr void ForEachEntry(Fn&& fn) {

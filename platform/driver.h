@@ -72,6 +72,15 @@ struct Driver {
     // One line of text, its base line at y, in colour, clipped to `clip`.
     void (*drawText)(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text,
                      COLORREF color) = nullptr;
+
+    // help windows: a help document (CP932 HTML) shown in a window of its
+    // own, one per path; false when the driver cannot show one
+    bool (*showHelp)(std::string_view path, std::string_view document) = nullptr;
+    void (*closeHelp)() = nullptr;  // every help window goes
+
+    // The pointer's tip over a frame's client area, in `font`, while the
+    // pointer is in `rect` (client pixels); "" takes it away.
+    void (*setTip)(Frame* frame, std::string_view text, int font, Rect rect) = nullptr;
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
@@ -83,6 +92,7 @@ void SetDriver(const Driver* driver);
 void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry tells
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
+void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
 void WindowSystemClose(HWND hwnd);
 void MenuChosen(HWND owner, WORD id);
 // In dialog `hdlg`: a click on control `control`, or Enter or a cancel
