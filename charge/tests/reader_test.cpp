@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -304,6 +306,29 @@ TEST_F(ChargeFile, FileCutAndGrownWhileRead) {
     EXPECT_EQ(lTCharge, nRecords);
     EXPECT_GT(nShort, 0);  // the file was caught cut short
     EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+}
+
+// A file of the kernel's that says it is empty and never ends (a process's
+// page map) is read only up to a bound, so GetCharge comes back.  The call
+// runs in a child process, which a deadline can end.
+TEST_F(ChargeFile, EndlessKernelFileIsReadOnlyUpToABound) {
+    SetToday(1996, 1, 31);
+    snprintf(szZovLogPath, sizeof szZovLogPath, "/proc/self/pagemap");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        GetCharge(hOwner);
+        _exit(pxtest::MessageBoxCalls().empty() ? 0 : 1);
+    }
+    int status = 0;
+    const double end = Seconds() + 120;
+    while (waitpid(pid, &status, WNOHANG) == 0 && Seconds() < end) usleep(20000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "GetCharge did not come back";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 // A stream that hands out its text in small reads, then fails.
