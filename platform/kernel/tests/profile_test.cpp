@@ -459,7 +459,7 @@ TEST_F(Profile, ModuleFileNameIsTheExecutablesRealPath) {
     INT n = GetModuleFileName(nullptr, buf, sizeof buf);
     ASSERT_GT(n, 0);
     EXPECT_EQ(buf[0], '/');
-    EXPECT_EQ(fs::path(buf).filename(), "platform_profile_test");
+    EXPECT_EQ(fs::path(buf).filename(), "platform_kernel_test");
     EXPECT_TRUE(fs::is_regular_file(buf));
 
     char small[5];
