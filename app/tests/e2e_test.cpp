@@ -412,14 +412,16 @@ TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
     PXTEST_NEED_XVFB();
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
-        WriteSettings();
+        const std::string run = dir + "/" + std::to_string(sig);  // a copy of its own each time
+        fs::create_directory(run);
+        WriteText(run + "/paxmora.ini", "[Path]\nZovLogPath=" + run + "/records.txt\n");
         {
-            int fd = open((dir + "/records.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            int fd = open((run + "/records.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             ASSERT_GE(fd, 0);
             ASSERT_EQ(ftruncate(fd, off_t(1) << 40), 0);
             close(fd);
         }
-        Program p(dir, Display());
+        Program p(run, Display());
         p.Start();
         ASSERT_TRUE(WaitFor([&] { return BytesRead(p.pid) > (200 << 20); }, kStartMs)) << "no reading";
         kill(p.pid, sig);
