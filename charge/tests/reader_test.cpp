@@ -300,8 +300,7 @@ TEST_F(ChargeFile, EndlessKernelFileIsReadOnlyUpToABound) {
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-        GetCharge(hOwner);
-        _exit(pxtest::MessageBoxCalls().empty() ? 0 : 1);
+        _exit(GetCharge() ? 0 : 1);
     }
     int status = 0;
     const double end = Seconds() + 120;
