@@ -375,8 +375,9 @@ TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
     EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
 }
 
-// The MB_ flags become the box's icon and buttons (in the system font) before the driver sees
-// them; its answer is the chosen button's ID as it stands.
+// The MB_ flags become the box's icon and buttons, in the system font,
+// before the driver sees them; its answer is the chosen button's ID as it
+// stands.
 TEST(MessageBoxTest, FlagsBecomeIconAndButtons) {
     static px::MessageRequest seen;
     px::Driver d = px::Drv();
