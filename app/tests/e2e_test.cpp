@@ -172,7 +172,9 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     fs::create_directories(dir + "/cfg/paxmora");
     WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
     Program p(dir, screen.name, deep);
-    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    // In a locale without UTF-8 (LANG unset, as on a fresh system) too, the
+    // box's Japanese title reaches every title property (found by it below).
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}, {"LANG", ""}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     p.Start();
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "");
