@@ -83,6 +83,13 @@ int Program::Wait(int ms) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+char Program::State() const {
+    // "pid (name) S ...": the name may hold anything, the state follows its last ')'.
+    std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
+}
+
 Program::~Program() {
     if (pid > 0) {
         kill(pid, SIGKILL);

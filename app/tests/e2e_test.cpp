@@ -422,8 +422,10 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
     Program p(dir, Display());
     p.Start();
     ASSERT_NE(p.WaitWindow("^Paxmora - "), "");
-    // Stopped, the program takes both signals in one go when it goes on.
+    // Stopped, the program takes both signals in one go when it goes on
+    // (SIGCONT would drop a stop still pending, so the stop is waited for).
     kill(p.pid, SIGSTOP);
+    ASSERT_TRUE(WaitFor([&] { return p.State() == 'T'; })) << p.State();
     kill(p.pid, SIGINT);
     kill(p.pid, SIGTERM);
     kill(p.pid, SIGCONT);
