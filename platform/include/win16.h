@@ -191,6 +191,7 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
 
 // window styles
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -304,6 +305,7 @@ constexpr BYTE FF_MODERN = 0x30;
 // help
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_HELPONHELP = 0x0004;
 
 // common dialogs
 constexpr DWORD OFN_READONLY = 0x00000001;
@@ -408,6 +410,32 @@ LPSTR lstrcpy(LPSTR lpString1, LPCSTR lpString2);
 LPSTR lstrcat(LPSTR lpString1, LPCSTR lpString2);
 INT lstrlen(LPCSTR lpString);
 
+// ---- reading a file on several threads ------------------------------------------
+// ReadFileSlices reads fp's file from its start in up to MAXSLICES slices,
+// each beginning just after a line feed (the first at the start), on up to
+// 8 threads, each slice into a 64-byte-aligned block of its thread.  For
+// each slice, on the thread reading it, lpfnSlice is called once with
+// lpData NULL as the slice begins, then with its bytes block by block in
+// file order; SLICEPAD bytes past each block's end may be read (their values
+// mean nothing).  A FALSE from lpfnSlice ends the data at that block.
+// nSlices 0 leaves the split to the file's size and the processors: one
+// slice for a file of a few MB.  The reading stops at the end of the file,
+// at a read error, after a bound well past the size the file had at the start
+// (a file of the kernel's that never ends), or at once when the program is
+// asked to end.  The result is how many slices from the first hold the data
+// read, in order; the slices after them are to be left out.  A stream with
+// no descriptor or that cannot seek is read as one slice.  One call at a time.
+constexpr INT MAXSLICES = 64;
+constexpr DWORD SLICEPAD = 128;
+typedef BOOL(CALLBACK* SLICEPROC)(INT iSlice, LPCSTR lpData, DWORD cb);
+INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice);
+
 // ---- common dialogs --------------------------------------------------------------
 BOOL GetOpenFileName(OPENFILENAME* lpofn);
 BOOL ChooseColor(CHOOSECOLOR* lpcc);
+
+// ---- the platform's own additions ---------------------------------------------------
+// The pointer's tip: lpszText is shown beside the pointer, in the system
+// font, while it rests in lprcTip (client coordinates); NULL takes the tip
+// away.  The client area's picture is not touched.
+BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip);

@@ -49,12 +49,17 @@ const Driver kQtDriver = {
     .messageBox = qt::MessageBox,
     .openFile = qt::OpenFile,
     .chooseColor = qt::ChooseColor,
-    .dialogBox = qt::DialogBox,
+    .createDialog = qt::CreateDialog,
+    .runDialog = qt::RunDialog,
     .endDialog = qt::EndDialog,
+    .destroyDialog = qt::DestroyDialog,
     .createFont = qt::CreateFont,
     .deleteFont = qt::DeleteFont,
     .textWidth = qt::TextWidth,
     .drawText = qt::DrawText,
+    .showHelp = qt::ShowHelp,
+    .closeHelp = qt::CloseHelp,
+    .setTip = qt::SetTip,
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
+#include <QTextBrowser>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -270,6 +272,85 @@ TEST(DialogBox, LaidOutInDialogUnitsOfTheSystemFont) {
     EXPECT_EQ(seen.labels, 3);  // two texts and the icon
 }
 
+// The window core lays the template out and keeps the dialog rules: a
+// driver that only records what it is given and says what the user did.
+struct Recorded {
+    px::DialogLayout layout;
+    HWND hdlg = nullptr;
+    int focus = -2;
+    std::vector<WPARAM> commands;
+} recorded;
+
+BOOL RecordingProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg != WM_COMMAND) return msg == WM_INITDIALOG;
+    recorded.commands.push_back(wParam);
+    if (wParam == IDCANCEL) EndDialog(hdlg, 77);
+    return TRUE;
+}
+
+TEST(DialogBox, LaidOutAndAnsweredByTheWindowCore) {
+    recorded = Recorded{};
+    px::Driver d = px::Drv();
+    d.createDialog = [](HWND hdlg, const px::DialogLayout& layout) {
+        recorded.layout = layout;
+        recorded.hdlg = hdlg;
+        return reinterpret_cast<px::DialogFrame*>(&recorded);
+    };
+    d.runDialog = [](px::DialogFrame*, int focus) {
+        using px::DialogInput;
+        recorded.focus = focus;
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Enter, -1);  // nothing focused: the default button
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Enter, 3);   // a focused button is pressed
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Enter, 0);   // a text cannot be
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Click, 4);
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Cancel, 4);
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Click, 4);  // ended: nothing more is sent
+        return true;
+    };
+    d.endDialog = [](px::DialogFrame*) {};
+    d.destroyDialog = [](px::DialogFrame*) {};
+    px::SetDriver(&d);
+    const INT result = DialogBox(nullptr, "LayoutDialog", nullptr, RecordingProc);
+    pxtest::Enable();
+
+    EXPECT_EQ(result, 77);
+    EXPECT_EQ(recorded.commands, (std::vector<WPARAM>{8, 5, 8, 8, IDCANCEL}));
+    EXPECT_EQ(recorded.focus, 4);  // the disabled button is passed over
+    const px::DialogLayout& l = recorded.layout;
+    EXPECT_EQ(l.rect, (px::Rect{0, 0, 200, 120}));  // dialog units of 8 x 16 pixels
+    EXPECT_EQ(l.caption, "Layout");
+    EXPECT_TRUE(l.titleBar);
+    EXPECT_FALSE(l.closeBox);
+    using K = px::DialogControl::Kind;
+    using A = px::DialogControl::Align;
+    struct Expected {
+        K kind;
+        INT id;
+        px::Rect rect;
+        std::string text;
+        A align;
+        bool enabled;
+    } expected[] = {
+        {K::Text, -1, {8, 8, 120, 16}, Cp932("Name 料金&"), A::Left, true},
+        {K::Text, -1, {8, 28, 120, 16}, "a", A::Center, true},
+        {K::Text, -1, {8, 48, 120, 16}, "&&x", A::Right, true},
+        {K::Button, 5, {8, 80, 60, 24}, "&Go", A::Left, false},
+        {K::Button, 8, {80, 80, 60, 24}, "OK", A::Left, true},
+        {K::Fill, -1, {140, 8, 40, 40}, "", A::Left, true},
+    };
+    ASSERT_EQ(l.controls.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const px::DialogControl& c = l.controls[i];
+        EXPECT_EQ(c.kind, expected[i].kind) << i;
+        EXPECT_EQ(c.id, expected[i].id) << i;
+        EXPECT_EQ(c.rect, expected[i].rect) << i;
+        EXPECT_EQ(c.text, expected[i].text) << i;
+        EXPECT_EQ(c.align, expected[i].align) << i;
+        EXPECT_EQ(c.enabled, expected[i].enabled) << i;
+    }
+    EXPECT_EQ(l.controls[5].color, RGB(128, 128, 128));
+}
+
 TEST(DialogBox, MissingTemplateFails) {
     ClearRecords();
     seen = Seen{};
@@ -291,6 +372,40 @@ TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].caption, "Paxmora");
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].style, MB_OKCANCEL | MB_ICONEXCLAMATION);
     EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
+}
+
+// The MB_ flags become the box's icon and buttons before the driver sees
+// them; its answer is the chosen button's ID as it stands.
+TEST(MessageBoxTest, FlagsBecomeIconAndButtons) {
+    static px::MessageRequest seen;
+    px::Driver d = px::Drv();
+    d.messageBox = [](const px::MessageRequest& r) {
+        seen = r;
+        return r.buttons.back();
+    };
+    px::SetDriver(&d);
+    using I = px::BoxIcon;
+    struct Case {
+        UINT type;
+        I icon;
+        std::vector<INT> buttons;
+        INT escape;
+    } cases[] = {
+        {MB_OK, I::None, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONHAND, I::Stop, {IDOK, IDCANCEL}, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, I::Question, {IDYES, IDNO}, 0},
+        {MB_OK | MB_ICONEXCLAMATION, I::Exclamation, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONASTERISK, I::Information, {IDOK, IDCANCEL}, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBox(nullptr, "t", "c", c.type), c.buttons.back()) << c.type;
+        EXPECT_EQ(seen.icon, c.icon) << c.type;
+        EXPECT_EQ(seen.buttons, c.buttons) << c.type;
+        EXPECT_EQ(seen.escape, c.escape) << c.type;
+    }
+    EXPECT_EQ(seen.text, "t");
+    EXPECT_EQ(seen.caption, "c");
+    pxtest::Enable();
 }
 
 // A driver that fills no entry at all: every call runs on the defaults, as
@@ -358,6 +473,63 @@ TEST_F(Help, TellsTheUserAndNeverRunsTheName) {
     }
     // Nothing ran: the directory holds only the two help files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 2);
+}
+
+// The visible help windows, by title.
+std::vector<QWidget*> HelpWindows(const QString& title) {
+    std::vector<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTextBrowser*>() != nullptr && w->windowTitle() == title)
+            found.push_back(w);
+    return found;
+}
+
+TEST_F(Help, ADocumentOfOursOpensInOneWindowPerFileAndHelpOnHelpIsTheSystems) {
+    auto document = [](const char* title, const char* text) {
+        return Cp932((std::string("<!DOCTYPE html><html><head><title>") + title +
+                      "</title></head><body><h1><a name=\"top\"></a>" + text + "</h1></body></html>")
+                         .c_str());
+    };
+    std::ofstream(Dir() + "/PAXMORA.HLP") << document("テストの手引き", "本文の見出し");
+    std::ofstream(Dir() + "/WINHELP.HLP") << document("使い方", "窓の使い方");
+    const struct {
+        const char* file;
+        UINT command;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"PAXMORA.HLP", HELP_INDEX, "テストの手引き", "本文の見出し"},
+        {"PAXMORA.HLP", HELP_INDEX, "テストの手引き", "本文の見出し"},  // the same window again
+        {"PAXMORA.HLP", HELP_HELPONHELP, "使い方", "窓の使い方"},     // whatever file is named
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_TRUE(WinHelp(reinterpret_cast<HWND>(0x42), c.file, c.command, 0));
+        pxtest::ProcessEvents();
+        std::vector<QWidget*> shown = HelpWindows(QString::fromUtf8(c.title));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0]->isWindow());
+        EXPECT_EQ(shown[0]->parentWidget(), nullptr);
+        EXPECT_TRUE(shown[0]->findChild<QTextBrowser*>()->toPlainText().contains(QString::fromUtf8(c.text)));
+    }
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+    // HELP_QUIT closes them all, and they are gone for good.
+    EXPECT_TRUE(WinHelp(reinterpret_cast<HWND>(0x42), "PAXMORA.HLP", HELP_QUIT, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(w->findChild<QTextBrowser*>(), nullptr);
+}
+
+TEST_F(Help, AFileThatIsNoDocumentOfOursStillGetsTheMessage) {
+    const std::string big = "<html>" + std::string(1 << 20, ' ');  // past the largest document
+    const char* const files[] = {"?_\x03\x00binary", "", "   plain text", big.c_str()};
+    for (const char* content : files) {
+        ClearRecords();
+        std::ofstream(Dir() + "/PAXMORA.HLP", std::ios::binary | std::ios::trunc) << content;
+        EXPECT_FALSE(WinHelp(reinterpret_cast<HWND>(0x42), "PAXMORA.HLP", HELP_INDEX, 0));
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u) << std::string(content).substr(0, 20);
+        EXPECT_NE(pxtest::MessageBoxCalls()[0].text.find(Cp932("表示できません")), std::string::npos);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && w->findChild<QTextBrowser*>());
 }
 
 }  // namespace
