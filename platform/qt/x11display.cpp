@@ -1,10 +1,14 @@
 // The X11 edge of the Qt driver: whether a display can be reached, and
 // what frame a window manager will put around a window.  Xlib's macros
 // clash with Qt's names, so Xlib stays in this file.
+// Our records first: Xlib's macros (None, Status) would clash with them.
+#include "driver.h"
+// clang-format off
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
+// clang-format on
 
 #include <chrono>
 #include <cstdlib>
@@ -12,8 +16,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "driver.h"
 
 namespace px {
 // The display Xlib would open for `name` (nullptr: $DISPLAY), as X programs
