@@ -198,7 +198,9 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     fs::create_directories(dir + "/cfg/paxmora");
     WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
     Program p(dir, screen.name, deep);
-    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    // In a locale without UTF-8 (LANG unset, as on a fresh system) too, the
+    // box's Japanese title reaches every title property (found by it below).
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}, {"LANG", ""}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     p.Start();
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "");
@@ -319,6 +321,46 @@ TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
         EXPECT_EQ(std::distance(fs::directory_iterator(bin), fs::directory_iterator()), 2);  // no temporary file
     }
     fs::permissions(bin, fs::perms::owner_all);
+}
+
+// The file and colour dialogs keep nothing of their own (history, last
+// directory, custom colours): after both have been open the user's home
+// holds no file, and the program's directory only its settings besides what
+// was there.
+TEST_F(EndToEnd, TheDialogsLeaveNoFileOfTheToolkitBehind) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    const std::string home = dir + "/home";
+    fs::create_directories(home);
+    Program p(dir, screen.name);
+    p.env = {{"HOME", home}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}};
+    p.Start();
+    const std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    const struct {
+        const char* keys;
+        const char* title;
+    } dialogs[] = {{"alt+f o", "^料金記録ファイル選択$"}, {"alt+o c g", "^色の設定$"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        std::string box;
+        for (int attempt = 0; attempt < 5 && box.empty(); ++attempt) {
+            p.Key(win, std::string("--delay 100 ") + d.keys);
+            WaitFor([&] { return !(box = p.Find(d.title)).empty(); }, 3000);
+        }
+        ASSERT_NE(box, "");
+        p.Key(box, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return p.Find(d.title).empty(); }));
+    }
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (!entry.is_directory() && !entry.is_socket()) made.push_back(fs::relative(entry.path(), dir));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"paxmora", "paxmora.ini", "records.txt", "stderr.txt"}));
 }
 
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
@@ -623,8 +665,10 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
     Program p(dir, Display());
     p.Start();
     ASSERT_NE(p.WaitWindow("^Paxmora - "), "");
-    // Stopped, the program takes both signals in one go when it goes on.
+    // Stopped, the program takes both signals in one go when it goes on
+    // (SIGCONT would drop a stop still pending, so the stop is waited for).
     kill(p.pid, SIGSTOP);
+    ASSERT_TRUE(WaitFor([&] { return p.State() == 'T'; })) << p.State();
     kill(p.pid, SIGINT);
     kill(p.pid, SIGTERM);
     kill(p.pid, SIGCONT);
