@@ -1,7 +1,8 @@
 // Faults and places the test interface makes up for the profile files and
-// the module path.  Test binaries are linked with --wrap for write, fsync,
-// ftruncate, fallocate, rename and readlink, so the platform's own calls
-// come here first; nothing of this is in the program.
+// the module path, and the tests' clock.  Test binaries are linked with
+// --wrap for write, fsync, ftruncate, fallocate, rename, readlink and time,
+// so the program's and the platform's own calls come here first; nothing of
+// this is in the program.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "pxtest_clock.h"
 #include "pxtest_profile.h"
 
 extern "C" {
@@ -21,6 +23,7 @@ ssize_t __real_readlink(const char* path, char* buf, size_t size);
 int __real_fsync(int fd);
 int __real_ftruncate(int fd, off_t length);
 int __real_fallocate(int fd, int mode, off_t offset, off_t len);
+time_t __real_time(time_t* t);
 }
 
 namespace {
@@ -33,6 +36,7 @@ void MaybeKill() {
     if (killCountdown > 0 && --killCountdown == 0) raise(SIGKILL);
 }
 std::optional<std::string> modulePath;
+std::optional<time_t> today;  // the day a test set, else the real clock
 }  // namespace
 
 namespace pxtest {
@@ -45,6 +49,18 @@ void SetModulePath(const char* path) {
     else
         modulePath.reset();
 }
+
+void SetToday(int year, int month, int day) {
+    struct tm t = {};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = 12;
+    t.tm_isdst = -1;
+    today = mktime(&t);
+}
+void UseRealClock() { today.reset(); }
+time_t Now() { return today ? *today : __real_time(nullptr); }
 }  // namespace pxtest
 
 extern "C" {
@@ -92,6 +108,12 @@ ssize_t __wrap_readlink(const char* path, char* buf, size_t size) {
     size_t n = modulePath->size() < size ? modulePath->size() : size;
     std::memcpy(buf, modulePath->data(), n);
     return ssize_t(n);
+}
+
+time_t __wrap_time(time_t* t) {
+    time_t now = pxtest::Now();
+    if (t != nullptr) *t = now;
+    return now;
 }
 
 }  // extern "C"
