@@ -1,8 +1,7 @@
 #!/bin/bash
 # The test command: installs what is missing, builds the release, the
 # ASan+UBSan and the package's (hardened) configurations and runs every test
-# in each, with an Xvfb of its
-# own for the tests that drive a real X11 window.
+# in each, with an Xvfb of its own for the tests that drive a real X11 window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
