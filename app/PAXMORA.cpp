@@ -95,6 +95,12 @@ static BOOL IsLogSwitch(LPCSTR szArg) {
     return (szArg[0] == '-' || szArg[0] == '/') && (szArg[1] == 'L' || szArg[1] == 'l') && szArg[2] == '\0';
 }
 
+// Reads the record file into the totals; one that cannot be opened leaves
+// them 0 after the program's one message.
+static void LoadCharges(HWND hWnd) {
+    if (!GetCharge()) MessageBox(hWnd, "料金記録ファイルが開けません", "Paxmora", MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Puts the window back at its fixed size at the remembered position.
 static void FixWindowSize(HWND hWnd) {
     MoveWindow(hWnd, rc.left, rc.top, nSideBarSize + CLIENT_WIDTH, nTitleBarSize + CLIENT_HEIGHT, TRUE);
@@ -115,7 +121,7 @@ static void OnCreate(HWND hWnd, LPARAM lParam) {
         lpPath = get_open_file_name(hWnd, szFilter);
         if (lpPath != NULL) lstrcpy(szZovLogPath, lpPath);
     }
-    GetCharge(hWnd);
+    LoadCharges(hWnd);
 
     if (IsLogSwitch(szCmdLine)) PutLog();
 
@@ -178,7 +184,7 @@ static void OnCommand(HWND hWnd, WPARAM wParam) {
             lpPath = get_open_file_name(hWnd, szFilter);
             if (lpPath != NULL && lpPath[0] != '\0') {
                 lstrcpy(szZovLogPath, lpPath);
-                GetCharge(hWnd);
+                LoadCharges(hWnd);
                 InvalidateRect(hWnd, NULL, TRUE);
             }
             break;

@@ -97,7 +97,11 @@ TEST_F(App, FirstStartOffersTheFileDialogThenShowsAnEmptyGraphAndSavesEveryKey) 
 
     // Cancelled: the file "ERROR" is tried, fails, and the graph is empty.
     ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].owner, hMain);
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].text, kCantOpen);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].text,
+              "\x97\xbf\x8b\xe0\x8b\x4c\x98\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a"
+              "\x82\xaf\x82\xdc\x82\xb9\x82\xf1");  // Shift-JIS
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].caption, "Paxmora");
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(lMaxCharge, 0);
