@@ -155,6 +155,22 @@ static void OnPaint(HWND hWnd) {
     EndPaint(hWnd, &ps);
 }
 
+// The tip under the pointer: the day's date and sum over its place in the
+// graph ("12/06  1130 円"), nothing elsewhere.
+static void ShowDayTip(HWND hWnd, INT x, INT y) {
+    char szTip[32];
+    RECT rcDay;
+    INT i;
+
+    i = GetDayAt(x, y, &rcDay);
+    if (i < 0) {
+        PxSetTip(hWnd, NULL, NULL);
+        return;
+    }
+    snprintf(szTip, sizeof(szTip), "%.2s/%.2s  %ld 円", szDate[i] + 3, szDate[i] + 6, (long)lDayCharge[i]);
+    PxSetTip(hWnd, szTip, &rcDay);
+}
+
 static void OnCommand(HWND hWnd, WPARAM wParam) {
     char szHelpPath[256];
     UINT nLen;
@@ -233,6 +249,9 @@ LRESULT WNDPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_COMMAND:
             OnCommand(hWnd, wParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            ShowDayTip(hWnd, (INT)LOWORD(lParam), (INT)HIWORD(lParam));
             return 0;
     }
     return DefWindowProc(hWnd, msg, wParam, lParam);

@@ -191,6 +191,7 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
 
 // window styles
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -304,6 +305,7 @@ constexpr BYTE FF_MODERN = 0x30;
 // help
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_HELPONHELP = 0x0004;
 
 // common dialogs
 constexpr DWORD OFN_READONLY = 0x00000001;
@@ -411,3 +413,9 @@ INT lstrlen(LPCSTR lpString);
 // ---- common dialogs --------------------------------------------------------------
 BOOL GetOpenFileName(OPENFILENAME* lpofn);
 BOOL ChooseColor(CHOOSECOLOR* lpcc);
+
+// ---- the platform's own additions ---------------------------------------------------
+// The pointer's tip: lpszText is shown beside the pointer, in the system
+// font, while it rests in lprcTip (client coordinates); NULL takes the tip
+// away.  The client area's picture is not touched.
+BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip);

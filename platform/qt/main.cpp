@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
     static HINSTANCE__ instance;
     INT result = WINMAIN(&instance, nullptr, cmdLine, SW_SHOWNORMAL);
     px::FinishPreparingFonts();
+    px::qt::CloseHelp();  // help windows go with the program
     px::DestroyAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
