@@ -312,7 +312,7 @@ void ShowFrame(Frame* frame, FrameShow how) {
 }
 
 void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }
-void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
+void SetFrameIcon(Frame* frame, const IconImage& icon) { frame->setWindowIcon(IconOf(icon)); }
 void Present(Frame* frame) { frame->Present(); }
 
 void SetTip(Frame* frame, std::string_view text, int font, Rect rect) {

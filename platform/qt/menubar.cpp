@@ -4,7 +4,6 @@
 #include <QMenuBar>
 
 #include "qt.h"
-#include "user/resource.h"
 
 namespace {
 

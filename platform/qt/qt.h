@@ -31,10 +31,8 @@ QImage ImageOf(Surface& surface);
 QWidget* WidgetOf(HWND hwnd);
 QWidget* DialogWidgetOf(HWND hdlg);
 
-// The picture of an icon resource, and of an icon handle (a null icon for
-// nullptr or a handle of another kind).
-QIcon IconOf(const rc::Icon& icon);
-QIcon IconOf(HICON icon);
+// An icon's pictures as a Qt icon, made once for each.
+QIcon IconOf(const IconImage& icon);
 
 // The toolkit's own menu bar of a MenuBar.
 inline QMenuBar* QtMenuBar(MenuBar* bar) { return reinterpret_cast<QMenuBar*>(bar); }
@@ -74,7 +72,7 @@ Size FrameMinimumSize(Frame* frame);
 bool FrameVisible(Frame* frame);
 void ShowFrame(Frame* frame, FrameShow how);
 void SetFrameTitle(Frame* frame, std::string_view title);
-void SetFrameIcon(Frame* frame, const rc::Icon& icon);
+void SetFrameIcon(Frame* frame, const IconImage& icon);
 void Present(Frame* frame);
 void SetTip(Frame* frame, std::string_view text, int font, Rect rect);
 MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
