@@ -9,7 +9,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {

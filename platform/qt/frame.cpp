@@ -1,6 +1,5 @@
 // The frames of the Qt driver: window system events become the notices the
 // window core expects, and the client surface is presented.
-#include "frame.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -15,11 +14,9 @@
 #include <QWindow>
 #include <qguiapplication_platform.h>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
-
-bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);  // x11display.cpp
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);

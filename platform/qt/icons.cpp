@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {

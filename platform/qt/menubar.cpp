@@ -3,7 +3,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace {
 
