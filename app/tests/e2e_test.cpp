@@ -198,7 +198,9 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     fs::create_directories(dir + "/cfg/paxmora");
     WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
     Program p(dir, screen.name, deep);
-    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    // In a locale without UTF-8 (LANG unset, as on a fresh system) too, the
+    // box's Japanese title reaches every title property (found by it below).
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}, {"LANG", ""}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     p.Start();
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "");
@@ -550,8 +552,10 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
     Program p(dir, Display());
     p.Start();
     ASSERT_NE(p.WaitWindow("^Paxmora - "), "");
-    // Stopped, the program takes both signals in one go when it goes on.
+    // Stopped, the program takes both signals in one go when it goes on
+    // (SIGCONT would drop a stop still pending, so the stop is waited for).
     kill(p.pid, SIGSTOP);
+    ASSERT_TRUE(WaitFor([&] { return p.State() == 'T'; })) << p.State();
     kill(p.pid, SIGINT);
     kill(p.pid, SIGTERM);
     kill(p.pid, SIGCONT);
