@@ -170,6 +170,7 @@ void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry te
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
 void WindowSystemClose(HWND hwnd);
+void WindowSystemGone();  // the display is lost and the process ends next
 void MenuChosen(HWND owner, WORD id);
 const Surface* ClientSurface(HWND hwnd);  // nullptr when the window is gone
 Frame* FrameOf(HWND hwnd);
