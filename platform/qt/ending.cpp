@@ -120,7 +120,7 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
         std::fputs("paxmora: the toolkit cannot go on\n", stderr);
         std::_Exit(1);
     }
-    if (type != QtWarningMsg) return;
+    if (type != QtWarningMsg && type != QtCriticalMsg) return;
     if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
         std::fputs("paxmora: cannot start a thread (a process or memory limit)\n", stderr);
         std::_Exit(1);
