@@ -4,22 +4,91 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <tuple>
 
 namespace px {
 namespace {
-const Driver* current = nullptr;
+
+// What an entry a driver leaves out does: nothing is shown, nothing is
+// chosen, boxes and dialogs fail as they do on Windows without a screen.
+constexpr Driver kNone = {
+    .createFrame = [](HWND, DWORD, MenuBar*, std::string_view) -> Frame* { return nullptr; },
+    .destroyFrame = [](Frame*) {},
+    .frameGeometry = [](Frame*) { return Rect(); },
+    .setFrameGeometry = [](Frame*, Rect) {},
+    .resizeFrame = [](Frame*, Size) {},
+    .layOutFrame = [](Frame*) {},
+    .clientSize = [](Frame*, Size frameSize) { return frameSize; },
+    .clientOffset = [](Frame*) { return Point(); },
+    .lockFrameSize = [](Frame*, bool, Size) {},
+    .frameMinimumSize = [](Frame*) { return Size(); },
+    .frameVisible = [](Frame*) { return false; },
+    .showFrame = [](Frame*, FrameShow) {},
+    .setFrameTitle = [](Frame*, std::string_view) {},
+    .setFrameIcon = [](Frame*, const rc::Icon&) {},
+    .present = [](Frame*) {},
+    .createMenuBar = [](HWND, const rc::Menu&) -> MenuBar* { return nullptr; },
+    .checkMenuItem = [](MenuBar*, UINT, UINT) -> BOOL { return -1; },
+    .waitForEvents = [] {},
+    .wake = [] {},
+    .callSoon = [](void (*)(HWND), HWND) { return false; },
+    .deleteLeftovers = [] {},
+    .messageBox = [](HWND, std::string_view, std::string_view, UINT) -> INT { return 0; },
+    .openFile = [](const FileRequest&) -> std::optional<std::string> { return std::nullopt; },
+    .chooseColor = [](ColorRequest&) -> std::optional<COLORREF> { return std::nullopt; },
+    .dialogBox = [](HINSTANCE, LPCSTR, const rc::Dialog*, HWND, DLGPROC, HWND) -> INT { return -1; },
+    .endDialog = [](HWND, INT) {},
+    .createFont = [](const FontRequest&) { return FontMetrics(); },
+    .deleteFont = [](int) {},
+    .textWidth = [](int, std::string_view) { return 0; },
+    .drawText = [](Surface&, const Rect&, int, int, int, std::string_view, COLORREF) {},
+    .noteText = [](const TextNote&) {},
+    .noteHelp = [](HWND, std::string_view, UINT, DWORD) {},
+};
+
+// Every entry once; a new one needs its default above and its name here.
+constexpr auto kEntries = std::make_tuple(
+    &Driver::createFrame, &Driver::destroyFrame, &Driver::frameGeometry, &Driver::setFrameGeometry,
+    &Driver::resizeFrame, &Driver::layOutFrame, &Driver::clientSize, &Driver::clientOffset, &Driver::lockFrameSize,
+    &Driver::frameMinimumSize, &Driver::frameVisible, &Driver::showFrame, &Driver::setFrameTitle,
+    &Driver::setFrameIcon, &Driver::present, &Driver::createMenuBar, &Driver::checkMenuItem, &Driver::waitForEvents,
+    &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
+    &Driver::chooseColor, &Driver::dialogBox, &Driver::endDialog, &Driver::createFont, &Driver::deleteFont,
+    &Driver::textWidth, &Driver::drawText, &Driver::noteText, &Driver::noteHelp);
+
+template <class Fn>
+constexpr void ForEachEntry(Fn&& fn) {
+    std::apply([&](auto... entry) { (fn(entry), ...); }, kEntries);
 }
 
+static_assert(std::tuple_size_v<decltype(kEntries)> * sizeof(void (*)()) == sizeof(Driver), "an entry is not listed");
+static_assert([] {
+    bool all = true;
+    ForEachEntry([&](auto entry) { all = all && kNone.*entry != nullptr; });
+    return all;
+}(), "an entry has no default");
+
+Driver current;
+bool set = false;
+
+}  // namespace
+
 const Driver& Drv() {
-    if (current == nullptr) {
+    if (!set) {
         // A build that never set a driver is a mistake in its main.
         std::fprintf(stderr, "paxmora: no toolkit driver\n");
         std::abort();
     }
-    return *current;
+    return current;
 }
 
-void SetDriver(const Driver* driver) { current = driver; }
+void SetDriver(const Driver* driver) {
+    current = *driver;
+    ForEachEntry([](auto entry) {
+        if (current.*entry == nullptr) current.*entry = kNone.*entry;
+    });
+    set = true;
+}
 
 Rect Rect::operator&(const Rect& o) const {
     if (IsEmpty() || o.IsEmpty()) return {};

@@ -110,58 +110,61 @@ struct TextNote {  // one TextOut or DrawText
     INT fontHeight;
 };
 
+// Filled by name; SetDriver gives what a driver leaves out a default that
+// does nothing and answers as if there were no screen.
 struct Driver {
     // frames
-    Frame* (*createFrame)(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title);
-    void (*destroyFrame)(Frame* frame);  // hidden at once, freed at the next safe point
+    Frame* (*createFrame)(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title) = nullptr;
+    void (*destroyFrame)(Frame* frame) = nullptr;  // hidden at once, freed at the next safe point
     // The window rectangle in screen coordinates: the window manager's frame
     // (where the window system tells it), the menu bar and the client.
-    Rect (*frameGeometry)(Frame* frame);
-    void (*setFrameGeometry)(Frame* frame, Rect rect);
-    void (*resizeFrame)(Frame* frame, Size size);  // the position stays the window system's
-    void (*layOutFrame)(Frame* frame);
-    Size (*clientSize)(Frame* frame, Size frameSize);
-    Point (*clientOffset)(Frame* frame);
-    void (*lockFrameSize)(Frame* frame, bool locked, Size size);
-    Size (*frameMinimumSize)(Frame* frame);
-    bool (*frameVisible)(Frame* frame);
-    void (*showFrame)(Frame* frame, FrameShow how);
-    void (*setFrameTitle)(Frame* frame, std::string_view title);
-    void (*setFrameIcon)(Frame* frame, const rc::Icon& icon);
-    void (*present)(Frame* frame);  // the client surface has changed
+    Rect (*frameGeometry)(Frame* frame) = nullptr;
+    void (*setFrameGeometry)(Frame* frame, Rect rect) = nullptr;
+    void (*resizeFrame)(Frame* frame, Size size) = nullptr;  // the position stays the window system's
+    void (*layOutFrame)(Frame* frame) = nullptr;
+    Size (*clientSize)(Frame* frame, Size frameSize) = nullptr;
+    Point (*clientOffset)(Frame* frame) = nullptr;
+    void (*lockFrameSize)(Frame* frame, bool locked, Size size) = nullptr;
+    Size (*frameMinimumSize)(Frame* frame) = nullptr;
+    bool (*frameVisible)(Frame* frame) = nullptr;
+    void (*showFrame)(Frame* frame, FrameShow how) = nullptr;
+    void (*setFrameTitle)(Frame* frame, std::string_view title) = nullptr;
+    void (*setFrameIcon)(Frame* frame, const rc::Icon& icon) = nullptr;
+    void (*present)(Frame* frame) = nullptr;  // the client surface has changed
 
     // menu bars
-    MenuBar* (*createMenuBar)(HWND owner, const rc::Menu& menu);
-    BOOL (*checkMenuItem)(MenuBar* bar, UINT item, UINT flags);  // the previous state, or -1
+    MenuBar* (*createMenuBar)(HWND owner, const rc::Menu& menu) = nullptr;
+    BOOL (*checkMenuItem)(MenuBar* bar, UINT item, UINT flags) = nullptr;  // the previous state, or -1
 
     // waiting and waking
-    void (*waitForEvents)();
-    void (*wake)();
-    bool (*callSoon)(void (*fn)(HWND), HWND hwnd);  // false when no event loop runs
-    void (*deleteLeftovers)();  // frames destroyed earlier go now
+    void (*waitForEvents)() = nullptr;
+    void (*wake)() = nullptr;
+    bool (*callSoon)(void (*fn)(HWND), HWND hwnd) = nullptr;  // false when no event loop runs
+    void (*deleteLeftovers)() = nullptr;  // frames destroyed earlier go now
 
     // modal boxes and dialogs
-    INT (*messageBox)(HWND owner, std::string_view text, std::string_view caption, UINT type);
-    std::optional<std::string> (*openFile)(const FileRequest& request);  // file-system bytes
-    std::optional<COLORREF> (*chooseColor)(ColorRequest& request);
+    INT (*messageBox)(HWND owner, std::string_view text, std::string_view caption, UINT type) = nullptr;
+    std::optional<std::string> (*openFile)(const FileRequest& request) = nullptr;  // file-system bytes
+    std::optional<COLORREF> (*chooseColor)(ColorRequest& request) = nullptr;
     // Runs the dialog `hdlg` from its template (nullptr when there is none).
-    INT (*dialogBox)(HINSTANCE instance, LPCSTR name, const rc::Dialog* dialog, HWND parent, DLGPROC proc, HWND hdlg);
-    void (*endDialog)(HWND hdlg, INT result);
+    INT (*dialogBox)(HINSTANCE instance, LPCSTR name, const rc::Dialog* dialog, HWND parent, DLGPROC proc, HWND hdlg) = nullptr;
+    void (*endDialog)(HWND hdlg, INT result) = nullptr;
 
     // fonts and glyphs
-    FontMetrics (*createFont)(const FontRequest& request);
-    void (*deleteFont)(int id);
-    int (*textWidth)(int font, std::string_view text);
+    FontMetrics (*createFont)(const FontRequest& request) = nullptr;
+    void (*deleteFont)(int id) = nullptr;
+    int (*textWidth)(int font, std::string_view text) = nullptr;
     // One line of text, its base line at y, in colour, clipped to `clip`.
     void (*drawText)(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text,
-                     COLORREF color);
+                     COLORREF color) = nullptr;
 
-    // for a driver that keeps a record (both may be null)
-    void (*noteText)(const TextNote& note);
-    void (*noteHelp)(HWND owner, std::string_view file, UINT command, DWORD data);
+    // for a driver that keeps a record
+    void (*noteText)(const TextNote& note) = nullptr;
+    void (*noteHelp)(HWND owner, std::string_view file, UINT command, DWORD data) = nullptr;
 };
 
-// The driver in use; set once before WINMAIN (or a test) runs.
+// The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
+// keeps a copy, with the defaults filled in.
 const Driver& Drv();
 void SetDriver(const Driver* driver);
 

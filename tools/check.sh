@@ -12,15 +12,10 @@ cmake --build --preset default -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 
-# Xvfb picks a free display number itself and writes it to fd 3 when ready.
-dfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$dfile" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$dfile"' EXIT
-for _ in $(seq 100); do [ -s "$dfile" ] && break; sleep 0.1; done
-n=$(head -n 1 "$dfile")
-[ -n "$n" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export PX_XVFB_DISPLAY=":$n"
+source tools/xvfb.sh
+trap px_stop_xvfb EXIT
+px_start_xvfb 1280x1024x24
+export PX_XVFB_DISPLAY
 export PX_REQUIRE_XVFB=1   # the X11 tests fail rather than skip
 
 ctest --preset default -j "$jobs"

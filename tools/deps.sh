@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-translations-l10n libfontconfig-dev libx11-dev
   fonts-ipafont-mincho fonts-konatu
   xvfb xdotool x11-utils openbox
-  python3 file man-db librsvg2-bin dpkg-dev desktop-file-utils appstream debootstrap
+  python3 file man-db librsvg2-bin dpkg-dev desktop-file-utils appstream debootstrap e2fsprogs
   weston qt6-wayland libweston-10-dev libsm-dev libice-dev
 )
 missing=()

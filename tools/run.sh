@@ -8,6 +8,7 @@
 # window is then closed the way a window manager closes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source tools/xvfb.sh
 bash tools/deps.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)" --target paxmora xshot
@@ -30,14 +31,10 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec ./paxmora "$@"
 fi
 
-# No display: an Xvfb of our own on a free number.
-n=70
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-export DISPLAY=":$n"
+# No display: an Xvfb of our own.
+trap px_stop_xvfb EXIT
+px_start_xvfb
+export DISPLAY=$PX_XVFB_DISPLAY
 xshot=../default/tools/xshot/xshot
 
 rm -f PAXMORA.LOG

@@ -24,13 +24,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 
 #include "PAXMORA.h"
-#include "driver.h"
-#include "qt/qt.h"
+#include "app_runner.h"
+#include "pxtest.h"
 #include "settings/settings.h"
 
 namespace {
@@ -69,43 +68,15 @@ void CloseWhenUp(int ms) {
     });
 }
 
-}  // namespace
+// The program's main window: the one top-level widget on screen.
+QWidget* MainWidget() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return w;
+    return nullptr;
+}
 
-int main(int argc, char** argv) {
-    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
-    const bool clearPixmaps = argc > 2 && std::string(argv[2]) == "--clear-pixmap-cache";
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    px::SetDriver(&px::QtDriver());
-    QTranslator toolkitTexts;
-    if (px::LoadToolkitTexts(toolkitTexts)) QApplication::installTranslator(&toolkitTexts);
-
-    // The main window as WINMAIN makes it, on a small record file of its own.
-    static HINSTANCE__ instance;
-    SetIniPath(&instance);
-    const std::string records = std::string(szIniPath) + ".records";
-    std::ofstream(records) << "26/12/05 14:03:11 0312345678         120 03:12\r\n";
-    WritePrivateProfileString("Path", "ZovLogPath", records.c_str(), szIniPath);
-    WritePrivateProfileString(nullptr, nullptr, nullptr, szIniPath);
-    WNDCLASS wc;
-    std::memset(&wc, 0, sizeof wc);
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = WNDPROC;
-    wc.hInstance = &instance;
-    wc.hIcon = LoadIcon(&instance, "ICON1");
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = HBRUSH(GetStockObject(LTGRAY_BRUSH));
-    wc.lpszMenuName = "Menu1";
-    wc.lpszClassName = szClassNme;
-    if (!RegisterClass(&wc)) return 1;
-    HWND hWnd = CreateWindow(szClassNme, "Paxmora", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX, 40, 40,
-                             267, 286, nullptr, nullptr, &instance, nullptr);
-    if (hWnd == nullptr) return 1;
-    ShowWindow(hWnd, SW_SHOWNORMAL);
-    UpdateWindow(hWnd);
-    QCoreApplication::processEvents();
-
+// Opens and closes each dialog n times, printing the figures every hundred.
+void OpenEachDialog(HWND hWnd, int n, bool clearPixmaps) {
     // The last row, for comparison: the toolkit's file dialog alone, made as
     // GetOpenFileName makes it but without any of our code around it.
     const WPARAM kToolkitOnly = 0;
@@ -126,7 +97,7 @@ int main(int argc, char** argv) {
             if (d.command != kToolkitOnly) {
                 SendMessage(hWnd, WM_COMMAND, d.command, 0);
             } else {
-                QFileDialog dialog(px::WidgetOf(hWnd));
+                QFileDialog dialog(MainWidget());
                 dialog.setOption(QFileDialog::DontUseNativeDialog);
                 dialog.setOption(QFileDialog::HideNameFilterDetails);
                 dialog.setFileMode(QFileDialog::ExistingFile);
@@ -146,10 +117,27 @@ int main(int argc, char** argv) {
             }
         }
     }
-    DestroyWindow(hWnd);
-    px::DestroyAllWindows();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const bool clearPixmaps = argc > 2 && std::string(argv[2]) == "--clear-pixmap-cache";
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    pxtest::UseProgramDriver();
+
+    // WINMAIN runs as in a test, on a small record file of its own; the
+    // window is closed afterwards as its close box does.
+    SetIniPath(apptest::TestInstance());
+    const std::string records = std::string(szIniPath) + ".records";
+    std::ofstream(records) << "26/12/05 14:03:11 0312345678         120 03:12\r\n";
+    WritePrivateProfileString("Path", "ZovLogPath", records.c_str(), szIniPath);
+    WritePrivateProfileString(nullptr, nullptr, nullptr, szIniPath);
+    INT nExit = apptest::RunProgram("", [&](HWND hWnd) { OpenEachDialog(hWnd, n, clearPixmaps); });
     std::remove(records.c_str());
     std::remove(szIniPath);
-    return 0;
+    return nExit;
 }

@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include "pxtest_clock.h"
 #include "pxtest_support.h"
 
 #include <unistd.h>
@@ -12,34 +13,13 @@
 
 namespace apptest {
 namespace {
-time_t g_today = 0;
-
 struct tm Today() {
-    time_t now = g_today;
-    if (now == 0) {
-        struct timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        now = ts.tv_sec;
-    }
+    time_t now = pxtest::Now();
     struct tm t;
     localtime_r(&now, &t);
     return t;
 }
 }  // namespace
-
-void SetToday(int year, int month, int day) {
-    struct tm t = {};
-    t.tm_year = year - 1900;
-    t.tm_mon = month - 1;
-    t.tm_mday = day;
-    t.tm_hour = 12;
-    t.tm_isdst = -1;
-    g_today = mktime(&t);
-}
-
-void UseRealClock() { g_today = 0; }
-
-time_t FakeNow() { return g_today; }
 
 std::string DayKey(int daysBack) {
     struct tm t = Today();
@@ -120,15 +100,3 @@ std::string TempDir(const std::string& name) {
 }
 
 }  // namespace apptest
-
-// The program reads the clock through time(); the tests set the day here.
-extern "C" time_t time(time_t* t) noexcept {
-    time_t now = apptest::FakeNow();
-    if (now == 0) {
-        struct timespec ts;
-        clock_gettime(CLOCK_REALTIME, &ts);
-        now = ts.tv_sec;
-    }
-    if (t != nullptr) *t = now;
-    return now;
-}

@@ -1,5 +1,5 @@
-// What the program's tests share: a clock the tests can set, charge record
-// files around that day, and reading back the settings file.
+// What the program's tests share: charge record files around the day of
+// the tests' clock, and reading back the settings file.
 #pragma once
 
 #include <ctime>
@@ -9,12 +9,8 @@
 
 namespace apptest {
 
-// The day the program sees through time(); 0 gives the real clock.
-void SetToday(int year, int month, int day);
-void UseRealClock();
-
-// The day key ("YY/MM/DD") of `daysBack` days before today (the set day or
-// the real one).
+// The day key ("YY/MM/DD") of `daysBack` days before today (the day set
+// on the tests' clock, pxtest_clock.h, or the real one).
 std::string DayKey(int daysBack);
 
 // A charge record file: one line per (daysBack, yen), CR LF, amount in

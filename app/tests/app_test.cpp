@@ -14,6 +14,7 @@
 #include "app_runner.h"
 #include "charge/charge.h"
 #include "pxtest.h"
+#include "pxtest_clock.h"
 #include "pxtest_profile.h"
 #include "settings/settings.h"
 
@@ -57,12 +58,12 @@ class App : public ::testing::Test {
   protected:
     void SetUp() override {
         ClearRecords();
-        UseRealClock();
+        pxtest::UseRealClock();
         std::filesystem::remove(IniPath());
         dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
     void TearDown() override {
-        UseRealClock();
+        pxtest::UseRealClock();
         std::filesystem::remove(IniPath());
         std::filesystem::remove_all(dir);
     }
@@ -70,7 +71,7 @@ class App : public ::testing::Test {
 };
 
 TEST_F(App, FirstStartOffersTheFileDialogThenShowsAnEmptyGraphAndSavesEveryKey) {
-    SetToday(2026, 12, 5);
+    pxtest::SetToday(2026, 12, 5);
     HWND hMain = nullptr;
     std::string title;
     bool checked = false;
@@ -141,7 +142,7 @@ TEST_F(App, CommandLineSwitchWritesTheReportInTheCurrentDirectory) {
 
 TEST_F(App, EveryMenuCommand) {
     const std::string first = dir + "/first.txt", second = dir + "/second.txt";
-    SetToday(2026, 12, 5);
+    pxtest::SetToday(2026, 12, 5);
     WriteRecords(first, {{0, 1000}, {5, 250}, {10, 500}});
     WriteSettings(first);
 
@@ -154,13 +155,13 @@ TEST_F(App, EveryMenuCommand) {
         EXPECT_EQ(TitleUtf8(hWnd), "Paxmora");
         EXPECT_STREQ(szWindowTitle, "Paxmora");
         EXPECT_FALSE(TitleDateChecked(hWnd));
-        SetToday(2027, 1, 31);
+        pxtest::SetToday(2027, 1, 31);
         SendMessage(hWnd, WM_COMMAND, IDM_TITLEDATE, 0);
         EXPECT_EQ(TitleUtf8(hWnd), "Paxmora - 1/31");
         EXPECT_TRUE(TitleDateChecked(hWnd));
         // That captured the day; 301 below reads with it, not the clock.
         WriteRecords(second, {{0, 30}, {1, 60}});
-        SetToday(2026, 12, 5);
+        pxtest::SetToday(2026, 12, 5);
 
         // 410-414: each colour from its dialog; the custom row is white
         // every time; a cancel keeps the colour but still repaints.

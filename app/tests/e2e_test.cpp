@@ -3,9 +3,7 @@
 // closes windows.
 #include <cerrno>
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,322 +11,20 @@
 
 #include <QImage>
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 #include <vector>
 
 #include "app_fixture.h"
+#include "e2e_harness.h"
 #include "pxtest_support.h"
 #include "x11_client.h"
 
 using namespace apptest;
+using namespace e2e;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Display() { return pxtest::XvfbDisplay(); }
-
-// Output of a shell command run against `display`.
-std::string Sh(const std::string& display, const std::string& cmd, int* status = nullptr) {
-    std::string full = "DISPLAY=" + display + " " + cmd + " 2>/dev/null";
-    FILE* p = popen(full.c_str(), "r");
-    std::string out;
-    char chunk[256];
-    while (p != nullptr && std::fgets(chunk, sizeof chunk, p) != nullptr) out += chunk;
-    int rc = p != nullptr ? pclose(p) : -1;
-    if (status != nullptr) *status = rc;
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
-constexpr int kStartMs = 30000;  // for a program's window to come up
-
-template <class F>
-bool WaitFor(F done, int ms = 10000) {
-    for (int waited = 0; waited < ms; waited += 20) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
-
-// One running copy of the program, in its own directory with its own
-// settings file beside it.
-struct Program {
-    std::string dir, display, exe;
-    // Set for the program over the test's environment (an empty value unsets).
-    std::vector<std::pair<std::string, std::string>> env;
-    bool ordinaryUser = false;  // when the tests run as root, run it as nobody
-    pid_t pid = -1;
-
-    // The executable is copied into exeDir (by default the program's own directory).
-    Program(const std::string& d, const std::string& disp, const std::string& exeDir = "")
-        : dir(d), display(disp), exe((exeDir.empty() ? d : exeDir) + "/paxmora") {
-        fs::copy_file(PAXMORA_EXE, exe, fs::copy_options::overwrite_existing);
-    }
-    std::string Ini() const { return dir + "/paxmora.ini"; }
-
-    std::string Err() const { return ReadText(dir + "/stderr.txt"); }
-
-    void Start(const std::string& arg = "") {
-        pid = fork();
-        if (pid == 0) {
-            if (chdir(dir.c_str()) != 0) _exit(127);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            if (ordinaryUser && getuid() == 0 &&
-                (setgroups(0, nullptr) != 0 || setgid(pxtest::kNobody) != 0 || setuid(pxtest::kNobody) != 0))
-                _exit(126);
-            // A runtime directory of its own, as a desktop session gives one.
-            if (mkdir("run", 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
-            for (const auto& [name, value] : env)
-                if (value.empty())
-                    unsetenv(name.c_str());
-                else
-                    setenv(name.c_str(), value.c_str(), 1);
-            int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (err >= 0) dup2(err, 2);
-            if (arg.empty())
-                execl(exe.c_str(), "paxmora", static_cast<char*>(nullptr));
-            else
-                execl(exe.c_str(), "paxmora", arg.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-    // The exit status, or -1 if it did not end in time.
-    int Wait(int ms = 10000) {
-        int status = 0;
-        bool ended = WaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms);
-        if (!ended) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            pid = -1;
-            return -1;
-        }
-        pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-    ~Program() {
-        if (pid > 0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-
-    // Visible windows of this copy (tests share the display) whose name
-    // matches the regex, one id a line.
-    std::string FindAll(const std::string& regex) const {
-        return Sh(display, "xdotool search --all --onlyvisible --pid " + std::to_string(pid) + " --name '" +
-                               regex + "'");
-    }
-    std::string Find(const std::string& regex) const {
-        std::string ids = FindAll(regex);
-        return ids.substr(0, ids.find('\n'));
-    }
-    // A first start (cold caches, sanitizers, two busy cores) can take a while.
-    std::string WaitWindow(const std::string& regex) const {
-        std::string id;
-        WaitFor([&] { return !(id = Find(regex)).empty(); }, kStartMs);
-        return id;
-    }
-    std::string Name(const std::string& win) const { return Sh(display, "xdotool getwindowname " + win); }
-    void Key(const std::string& win, const std::string& key) const {
-        Sh(display, "xdotool windowfocus --sync " + win + " key " + key);
-    }
-    QImage Grab(const std::string& win) const {
-        std::string png = dir + "/shot.png";
-        fs::remove(png);
-        Sh(display, std::string(XSHOT_EXE) + " grab " + win + " " + png);
-        return QImage(QString::fromStdString(png));
-    }
-    void Close(const std::string& win) const { Sh(display, std::string(XSHOT_EXE) + " close " + win); }
-    // Moves the window (without a window manager the move is there at once).
-    bool MoveTo(const std::string& win, int x, int y) const {
-        Sh(display, "xdotool windowmove " + win + " " + std::to_string(x) + " " + std::to_string(y));
-        const std::string at = std::to_string(x) + "," + std::to_string(y);
-        return WaitFor([&] { return Sh(display, "xdotool getwindowgeometry " + win).find(at) != std::string::npos; });
-    }
-};
-
-// The first row of the client area: where the white graph area (130 rows,
-// then light grey) begins under the menu bar; -1 if not found.
-int ClientTop(const QImage& img) {
-    for (int y = 0; y + 130 < img.height(); ++y)
-        if ((img.pixel(100, y) & 0xFFFFFF) == 0xFFFFFF && (img.pixel(100, y + 129) & 0xFFFFFF) == 0xFFFFFF &&
-            (img.pixel(100, y + 130) & 0xFFFFFF) == 0xC0C0C0)
-            return y;
-    return -1;
-}
-
-bool Green(QRgb p) { return (p & 0xFFFFFF) == 0x008000; }
-
-std::string TodayTitle() {
-    std::string key = DayKey(0);  // YY/MM/DD
-    return "Paxmora - " + std::to_string(std::stoi(key.substr(3, 2))) + "/" + key.substr(6, 2);
-}
-
-// An Xvfb of our own, with openbox on it for what only a window manager
-// does (minimizing, framing), or bare where keystrokes must not meet other
-// tests' windows.  It is gated on the shared Xvfb like the rest.
-struct ManagedDisplay {
-    std::string name;
-    pid_t xvfb = -1, wm = -1;
-
-    explicit ManagedDisplay(bool withWindowManager) {
-        // Xvfb takes a free display number itself and writes it once it
-        // accepts clients, so runs going on at the same time (another build,
-        // another checkout) never end up sharing one.
-        int ready[2];
-        if (pipe(ready) != 0) {
-            ADD_FAILURE() << "no pipe for Xvfb";
-            return;
-        }
-        xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", "1024x768x24", "-nolisten",
-                      "tcp", "-noreset"});
-        close(ready[1]);
-        std::string number;
-        char c = 0;
-        pollfd in{ready[0], POLLIN, 0};
-        while (poll(&in, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-        close(ready[0]);
-        if (number.empty()) {
-            ADD_FAILURE() << "Xvfb did not start";
-            return;
-        }
-        name = ":" + number;
-        if (!withWindowManager) return;
-        wm = Spawn({"openbox", "--sm-disable"});
-        void* x = xclient::Open(name);
-        if (x == nullptr || !xclient::WaitForWindowManager(x, 15000)) ADD_FAILURE() << "openbox did not start";
-        if (x != nullptr) xclient::Close(x);
-    }
-    ~ManagedDisplay() {
-        for (pid_t p : {wm, xvfb})
-            if (p > 0) {
-                kill(p, SIGTERM);
-                waitpid(p, nullptr, 0);
-            }
-    }
-    pid_t Spawn(std::vector<std::string> argv) {
-        pid_t pid = fork();
-        if (pid == 0) {
-            setenv("DISPLAY", name.c_str(), 1);
-            int null = open("/dev/null", O_WRONLY);
-            dup2(null, 1);
-            dup2(null, 2);
-            std::vector<char*> args;
-            for (auto& a : argv) args.push_back(a.data());
-            args.push_back(nullptr);
-            execvp(args[0], args.data());
-            _exit(127);
-        }
-        return pid;
-    }
-};
-
-// A headless Wayland compositor of our own (weston), with a module that
-// closes windows as the compositor's close does and lists their titles.
-struct WaylandSession {
-    std::string runtime, socket = "paxmora-wayland", titles;
-    pid_t weston = -1;
-
-    // The socket's path must stay short (108 bytes), so not in the test's directory.
-    WaylandSession() {
-        char dir[] = "/tmp/pxwl.XXXXXX";
-        if (mkdtemp(dir) == nullptr) {
-            ADD_FAILURE() << "no runtime directory";
-            return;
-        }
-        runtime = dir;
-        titles = runtime + "/titles";
-        weston = fork();
-        if (weston == 0) {
-            setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-            setenv("PX_WESTON_TITLES", titles.c_str(), 1);
-            unsetenv("DISPLAY");
-            unsetenv("WAYLAND_DISPLAY");
-            int log = open((runtime + "/weston.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(log, 1);
-            dup2(log, 2);
-            const std::string socketArg = "--socket=" + socket, modules = std::string("--modules=") + WESTON_CLOSER;
-            execlp("weston", "weston", "--backend=headless-backend.so", socketArg.c_str(), "--idle-time=0",
-                   modules.c_str(), static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        if (!WaitFor([&] { return fs::exists(titles) && fs::exists(runtime + "/" + socket); }, 20000))
-            ADD_FAILURE() << "weston did not start: " << ReadText(runtime + "/weston.log");
-    }
-    ~WaylandSession() {
-        if (weston > 0) {
-            kill(weston, SIGTERM);
-            waitpid(weston, nullptr, 0);
-        }
-        if (!runtime.empty()) fs::remove_all(runtime);
-    }
-    // The titles of the windows on screen, one a line.
-    std::string Titles() const {
-        fs::remove(titles);
-        kill(weston, SIGUSR2);
-        WaitFor([&] { return fs::exists(titles); }, 5000);
-        return ReadText(titles);
-    }
-    void CloseWindows() const { kill(weston, SIGUSR1); }
-};
-
-// The test session manager (session_manager.cpp) as a process, and the
-// lines it prints.
-struct SessionManager {
-    pid_t pid = -1;
-    int out = -1;
-    std::string address;
-
-    SessionManager() {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        pid = fork();
-        if (pid == 0) {
-            dup2(fds[1], 1);
-            close(fds[0]);
-            execl(SESSION_MANAGER_EXE, "session_manager", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        out = fds[0];
-        address = Line(10000);
-    }
-    ~SessionManager() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-        }
-        if (out >= 0) close(out);
-    }
-    // The next line it prints, or "" when none comes in time.
-    std::string Line(int ms) {
-        std::string line;
-        char c = 0;
-        pollfd in{out, POLLIN, 0};
-        while (poll(&in, 1, ms) > 0 && read(out, &c, 1) == 1 && c != '\n') line += c;
-        return line;
-    }
-    void Checkpoint() const { kill(pid, SIGUSR2); }
-    void EndSession() const { kill(pid, SIGUSR1); }
-};
-
-class EndToEnd : public ::testing::Test {
-  protected:
-    void SetUp() override { dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name()); }
-    void TearDown() override { fs::remove_all(dir); }
-    void WriteSettings(const std::string& titleBarDate = "1", int x = 20, int y = 30) {
-        WriteText(dir + "/paxmora.ini", "[Window]\nX=" + std::to_string(x) + "\nY=" + std::to_string(y) +
-                                            "\nTitleBarDate=" + titleBarDate +
-                                            "\n[Path]\nZovLogPath=" + dir + "/records.txt\n");
-    }
-    std::string dir;
-};
 
 TEST_F(EndToEnd, FirstStartAsksForTheFileBeforeTheWindowThenWarnsAndShowsAnEmptyGraph) {
     PXTEST_NEED_XVFB();
@@ -825,18 +521,6 @@ TEST_F(EndToEnd, ACheckpointLeavesItRunningTheSessionsEndClosesItAndSaves) {
     EXPECT_EQ(ini["Window/X"], "123");
     EXPECT_EQ(ini["Window/Y"], "145");
     EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
-}
-
-// Windows come and go while xshot looks for the program's (the program
-// makes short-lived ones of its own): xshot goes on looking.
-TEST_F(EndToEnd, XshotWaitGoesOnWhileWindowsComeAndGo) {
-    PXTEST_NEED_XVFB();
-    std::atomic<bool> stop{false};
-    std::thread churn([&] { xclient::ChurnWindows(Display(), stop); });
-    std::string said = Sh(Display(), "sh -c '" + std::string(XSHOT_EXE) + " wait NoSuchWindow 1500 2>&1'");
-    stop = true;
-    churn.join();
-    EXPECT_EQ(said, "xshot: no painted window named NoSuchWindow...");
 }
 
 TEST_F(EndToEnd, WithoutADisplayItSaysSoAndFails) {

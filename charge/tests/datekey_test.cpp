@@ -89,12 +89,21 @@ TEST(GetDateStr, EveryIndexMatchesTheCalendar) {
     }
 }
 
+// The program's date comes from the clock: the real one, or the day a
+// test set on the tests' clock.
 TEST(PxSetTime, CapturesTheLocalDate) {
+    pxtest::UseRealClock();
     PxSetTime();
     ASSERT_NE(Time, nullptr);
-    time_t now = time(nullptr);
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
     struct tm local;
-    localtime_r(&now, &local);
+    localtime_r(&now.tv_sec, &local);
     EXPECT_EQ(Time->tm_year, local.tm_year);
     EXPECT_EQ(Time->tm_mon, local.tm_mon);
+
+    SetToday(1996, 2, 29);
+    EXPECT_EQ(Time->tm_year, 96);
+    EXPECT_EQ(Time->tm_mon, 1);
+    EXPECT_EQ(Time->tm_mday, 29);
 }

@@ -1,15 +1,11 @@
-// today.h - tests fix the captured date by pointing Time at their own record.
+// today.h - the charge tests set the day on the tests' clock and let the
+// program capture it, as WINMAIN and every paint do.
 #pragma once
 
-#include <ctime>
-
 #include "charge.h"
+#include "pxtest_clock.h"
 
 inline void SetToday(int nYear, int nMonth, int nDay) {
-    static struct tm tmToday;
-    tmToday = {};
-    tmToday.tm_year = nYear - 1900;
-    tmToday.tm_mon = nMonth - 1;
-    tmToday.tm_mday = nDay;
-    Time = &tmToday;
+    pxtest::SetToday(nYear, nMonth, nDay);
+    PxSetTime();
 }

@@ -1,18 +1,16 @@
 // One DrawGraph on an offscreen 259 x 236 surface per iteration, fonts, pens
-// and brushes created and deleted each time as in a real paint.  It runs on
-// the program's own Qt driver (no test driver, no records), so what it
-// measures is what the shipped program does: painting must leave no GDI
-// object behind and keep the resident size flat.
+// and brushes created and deleted each time as in a real paint.  The shared
+// benchmark main runs it on the program's own Qt driver (no test driver, no
+// records), so what it measures is what the shipped program does: painting
+// must leave no GDI object behind and keep the resident size flat.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 
 #include "charge/charge.h"
 #include "display/display.h"
 #include "pxtest.h"
-#include "qt/qt.h"
 #include "settings/settings.h"
 
 // The resident size in kB (VmRSS), or -1 when it cannot be read.
@@ -77,14 +75,3 @@ static void BM_DrawGraph_100000_paints_resident(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawGraph_100000_paints_resident)->Iterations(100000)->Unit(benchmark::kMicrosecond);
-
-int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    px::SetDriver(&px::QtDriver());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -232,23 +232,42 @@ DWORD MoveTo(HDC hdc, INT x, INT y) {
     return previous;
 }
 
+namespace {
+// Octants 1 to 8, clockwise from the +x axis (y grows downwards); a line
+// along an axis or a diagonal belongs to the octant after it.
+int Octant(int dx, int dy) {
+    if (dy > 0) return dx > 0 ? (dx > dy ? 1 : 2) : (-dx > dy ? 4 : 3);
+    return dx < 0 ? (-dx > -dy ? 5 : 6) : (dx > -dy ? 8 : 7);
+}
+}  // namespace
+
 BOOL LineTo(HDC hdc, INT nXEnd, INT nYEnd) {
     Dc* dc = DcOf(hdc);
     if (dc == nullptr) return FALSE;
     Object* pen = Find(dc->pen, Kind::Pen);
     if (pen != nullptr && !pen->null) {
-        // Bresenham from the current position, leaving out the end point.
+        // Bresenham from the current position, leaving out the end point.  Where
+        // the line passes exactly between two pixels, Windows takes the one a
+        // step further only in octants 3, 5, 6 and 8.
         uint32_t color = PixelOf(pen->color);
         const Rect bounds = Bounds(*dc);
         int x = dc->x, y = dc->y;
-        const int dx = std::abs(nXEnd - x), sx = x < nXEnd ? 1 : -1;
-        const int dy = -std::abs(nYEnd - y), sy = y < nYEnd ? 1 : -1;
-        int err = dx + dy;
-        while (x != nXEnd || y != nYEnd) {
+        const int dx = nXEnd - x, dy = nYEnd - y;
+        const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+        const bool xMajor = std::abs(dx) > std::abs(dy);
+        const int major = xMajor ? std::abs(dx) : std::abs(dy), minor = xMajor ? std::abs(dy) : std::abs(dx);
+        const int octant = Octant(dx, dy);
+        const int bias = octant == 3 || octant == 5 || octant == 6 || octant == 8 ? 1 : 0;
+        int err = 2 * minor - major;
+        for (int i = 0; i < major; i++) {
             if (bounds.Contains(x, y)) dc->surface->Row(y)[x] = color;
-            int e2 = 2 * err;
-            if (e2 >= dy) { err += dy; x += sx; }
-            if (e2 <= dx) { err += dx; y += sy; }
+            if (err + bias > 0) {
+                if (xMajor) y += sy; else x += sx;
+                err += 2 * (minor - major);
+            } else {
+                err += 2 * minor;
+            }
+            if (xMajor) x += sx; else y += sy;
         }
     }
     dc->x = nXEnd;
@@ -271,7 +290,9 @@ BOOL Rectangle(HDC hdc, INT nLeftRect, INT nTopRect, INT nRightRect, INT nBottom
         else
             Fill(*dc, l, t, r - 2, b - 2, PixelOf(brush->color));
     }
-    if (outlined && r > l && b > t) {
+    // The outline is the closed path through the corners: a 1 x 1
+    // rectangle's path has no length, and Windows draws nothing for it.
+    if (outlined && r > l && b > t && (r - l > 1 || b - t > 1)) {
         uint32_t color = PixelOf(pen->color);
         Span(*dc, l, r - 1, t, color);
         Span(*dc, l, r - 1, b - 1, color);

@@ -56,6 +56,9 @@ BOOL TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpString, INT cbString) {
 INT DrawText(HDC hDC, LPCSTR lpString, INT nCount, RECT* lpRect, UINT uFormat) {
     Dc* dc = DcOf(hDC);
     if (dc == nullptr || lpRect == nullptr) return 0;
+    // Nothing to draw is a height of 0, as on Windows; a NULL string with -1
+    // is drawn as an empty one.
+    if (nCount == 0 || (lpString == nullptr && nCount > 0)) return 0;
     // -1 means up to the NUL; a count past the NUL stops there too.
     int count = lpString == nullptr ? 0
                 : nCount < 0      ? int(std::strlen(lpString))

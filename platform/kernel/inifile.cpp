@@ -110,6 +110,9 @@ void File::Classify(Line& line, std::string_view all) {
 }
 
 File::File(std::string bytes) : store_(std::move(bytes)) {
+    // A UTF-8 byte-order mark, as some editors write one, is no part of the
+    // first line; it is written back in front of the text.
+    bom_ = store_.compare(0, kBom.size(), kBom) == 0;
     const std::string_view all = store_;  // the bytes, now held here
     // A guess at the number of lines, kept small for a file of long lines.
     lines_.reserve(std::min<std::size_t>(all.size() / 16, 4096) + 1);
@@ -117,7 +120,7 @@ File::File(std::string bytes) : store_(std::move(bytes)) {
     // the lines have passed the last one found.
     std::size_t cr = all.find('\r'), lf = all.find('\n');
     bool eolSeen = false;
-    std::size_t start = 0;
+    std::size_t start = bom_ ? kBom.size() : 0;
     while (start < all.size()) {
         if (cr < start) cr = all.find('\r', start);
         if (lf < start) lf = all.find('\n', start);
@@ -141,7 +144,8 @@ std::string File::Bytes() const {
     std::string out;
     std::size_t size = 0;
     for (const Line& l : lines_) size += l.len + EndText(l.end).size();
-    out.reserve(size);
+    out.reserve(size + (bom_ ? kBom.size() : 0));
+    if (bom_) out += kBom;
     // Lines still as read lie one after another in store_, each with its line
     // end: a run of them is copied at once, not a line and an end at a time.
     std::size_t from = 0, to = 0;  // the run of store_ not yet copied
@@ -276,11 +280,10 @@ bool File::Set(std::string_view section, std::string_view key, std::string_view 
     std::string keyLine = std::string(key) + "=" + std::string(value);
     auto range = FindSection(section);
     if (!range) {
-        // A new section goes at the end, a blank line after the text before it.
+        // A new section follows the last line directly, as Windows writes it.
         // Appending, not operator+, keeps GCC 12's -Wrestrict false alarm away.
         std::string header = "[";
         header.append(section).append("]");
-        if (!lines_.empty() && !Trim(Text(lines_.back())).empty()) Insert(lines_.size(), "");
         Insert(lines_.size(), header);
         Insert(lines_.size(), keyLine);
         FindHeaders();

@@ -73,6 +73,8 @@ private:
     void Insert(std::size_t at, const std::string& text);
     std::vector<std::string_view> Names(Kind kind, std::size_t from, std::size_t to) const;
 
+    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    bool bom_ = false;  // the file starts with kBom, which no line holds
     // The bytes as read, then the text of each line added or rewritten since.
     std::string store_;
     std::size_t dead_ = 0;  // bytes of store_ no line uses any more

@@ -32,37 +32,23 @@ namespace {
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
 
-// nullopt: the file exists but cannot be read as a settings file (a
-// directory, a pipe, unreadable, too big).  A missing file reads as empty.
-std::optional<px::ini::File> Load(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? std::optional<px::ini::File>(px::ini::File{}) : std::nullopt;
-    struct stat st {};
-    std::optional<px::ini::File> result;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
-        std::string bytes;
-        char chunk[65536];
-        bool ok = true;
-        for (;;) {
-            ssize_t n = read(fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                ok = n == 0;
-                break;
-            }
-            bytes.append(chunk, static_cast<size_t>(n));
-            if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) {
-                ok = false;
-                break;
-            }
-        }
-        if (ok) result.emplace(std::move(bytes));
+// The whole of an open file, or nullopt for a read error or a file too big.
+std::optional<std::string> ReadAll(int fd) {
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return std::nullopt;
     }
-    close(fd);
-    return result;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
+// Writes `bytes` at `at`; false on any error or a short write.
+bool WriteAt(int fd, off_t at, std::string_view bytes) {
+    if (lseek(fd, at, SEEK_SET) != at) return false;
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -71,6 +57,20 @@ bool WriteAll(int fd, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+// nullopt: the file exists but cannot be read as a settings file (a
+// directory, a pipe, unreadable, too big).  A missing file reads as empty.
+std::optional<px::ini::File> Load(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? std::optional<px::ini::File>(px::ini::File{}) : std::nullopt;
+    struct stat st {};
+    std::optional<px::ini::File> result;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+        if (auto bytes = ReadAll(fd)) result.emplace(std::move(*bytes));
+    }
+    close(fd);
+    return result;
 }
 
 // Temporary files are named after the file they stand in for, with the
@@ -108,16 +108,55 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
 }
 
 // Writes `bytes` over the file itself, for a file that cannot be replaced.
-// Room for the new text is taken first, so a full disk leaves the old text
-// as it was; the file is whole again unless the machine stops during the write.
+// Whenever the program stops, the file reads as the old text or the new one,
+// each perhaps followed by blanks, which a reader skips:
+//   1. a longer text first gets its room as blanks after the old one, so a
+//      full disk stops there and the old text is kept;
+//   2. the new text, padded with blanks to that length, goes over the old
+//      one: only the bytes that differ, in one write;
+//   3. once that is on disk, the file is cut to the new length.
+// Only a write cut short in the middle (one of more than a page) can mix.
 bool RewriteInPlace(const std::string& target, const std::string& bytes) {
-    int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (ok && fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
-        ok = errno != ENOSPC && errno != EDQUOT;  // a file system without it is fine
-    ok = ok && WriteAll(fd, bytes) && ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0;
+    std::optional<std::string> old;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) old = ReadAll(fd);
+    bool ok = old.has_value();
+    const size_t oldSize = ok ? old->size() : 0;
+    if (ok && bytes.size() > oldSize) {
+        // fallocate takes the room where the file system can; where it
+        // cannot (ext2), writing the blanks does.
+        if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
+            ok = errno != ENOSPC && errno != EDQUOT;
+        ok = ok && WriteAt(fd, static_cast<off_t>(oldSize), std::string(bytes.size() - oldSize, ' ')) &&
+             fsync(fd) == 0;
+        if (!ok) {
+            // The old text, as it was.
+            if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
+            close(fd);
+            return false;
+        }
+        old->resize(bytes.size(), ' ');
+    }
+    if (ok) {
+        std::string padded = bytes;
+        padded.resize(old->size(), ' ');
+        size_t first = 0, last = padded.size();
+        while (first < last && padded[first] == (*old)[first]) ++first;
+        while (last > first && padded[last - 1] == (*old)[last - 1]) --last;
+        ok = (first == last ||
+              WriteAt(fd, static_cast<off_t>(first), std::string_view(padded).substr(first, last - first))) &&
+             fsync(fd) == 0;
+        if (!ok) {
+            // A disk that refused even that (space for a copy on write): the
+            // old bytes go back if they can.
+            WriteAt(fd, static_cast<off_t>(first), std::string_view(*old).substr(first, last - first));
+            if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
+        }
+    }
+    ok = ok && (bytes.size() == old->size() ||
+                (ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0));
     ok = close(fd) == 0 && ok;
     return ok;
 }
@@ -134,6 +173,9 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     bool exists = stat(path.c_str(), &st) == 0;
     if (exists) {
         if (!S_ISREG(st.st_mode)) return false;
+        // No write bit is a read-only file, for root too, as Windows keeps
+        // its read-only attribute for everyone.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return false;
         if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0) return false;
         if (char* real = realpath(path.c_str(), nullptr)) {
             target = real;
@@ -164,7 +206,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
         }
         fchmod(fd, st.st_mode & 07777);
     }
-    bool ok = WriteAll(fd, bytes) && fsync(fd) == 0;
+    bool ok = WriteAt(fd, 0, bytes) && fsync(fd) == 0;
     ok = close(fd) == 0 && ok;
     ok = ok && rename(temp.c_str(), target.c_str()) == 0;
     if (!ok) {

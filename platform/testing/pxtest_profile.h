@@ -8,6 +8,10 @@ namespace pxtest {
 enum class ProfileFault { None, Write, Rename };
 void FailNextProfileReplace(ProfileFault where);
 
+// From the call on, the process kills itself (SIGKILL) just before its nth
+// call that changes a file: write, fsync, ftruncate or fallocate.
+void KillBeforeFileCall(int n);
+
 // How many times a profile file has been replaced on disk so far.
 int ProfileReplaceCount();
 

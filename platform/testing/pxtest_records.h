@@ -16,6 +16,10 @@ namespace pxtest {
 // test main does this), or the null driver for tests without a toolkit.
 void Enable();
 void EnableWithoutToolkit();
+// The program's own Qt driver instead, as its main() installs it with the
+// toolkit's Japanese texts: nothing answered, nothing recorded (for the
+// benchmarks, which measure what the shipped program does).
+void UseProgramDriver();
 // Empties every record and answer queue (between tests).
 void Reset();
 

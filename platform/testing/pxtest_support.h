@@ -1,8 +1,10 @@
 // pxtest_support.h - what the tests of every directory share: a fresh
-// temporary directory and the gate of the tests that need the test Xvfb
-// (the pixel helper is pxtest::ColorAt in pxtest_window.h).  No toolkit.
+// temporary directory (also as the current one) and the gate of the tests
+// that need the test Xvfb (the pixel helper is pxtest::ColorAt in
+// pxtest_window.h).  No toolkit.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <string>
 #include <system_error>
 
+#include "pxtest_records.h"
 #include "win16.h"
 
 namespace pxtest {
@@ -34,6 +37,28 @@ public:
 
 private:
     std::string path_;
+};
+
+// Runs each test in a fresh current directory with every record and queue
+// empty, and goes back afterwards.
+class InTempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Reset();
+        ASSERT_TRUE(tmp_.ok());
+        old_ = std::filesystem::current_path();
+        ASSERT_TRUE(Enter());
+    }
+    void TearDown() override { std::filesystem::current_path(old_); }
+    // Makes the directory the current one again.
+    bool Enter() const { return chdir(tmp_.path().c_str()) == 0; }
+    // Its real path, and the current directory's.
+    std::string Dir() const { return std::filesystem::canonical(tmp_.path()).string(); }
+    static std::string Cwd() { return std::filesystem::current_path().string(); }
+
+private:
+    TempDir tmp_{"cwd"};
+    std::filesystem::path old_;
 };
 
 // The test Xvfb that tools/check.sh starts (PX_XVFB_DISPLAY), and whether a

@@ -3,6 +3,7 @@
 // window core's parts of the test interface.
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QTranslator>
 
 #include "answers.h"
 #include "gdi/gdi.h"
@@ -71,6 +72,12 @@ namespace pxtest {
 void Enable() {
     static const Driver driver = ScriptedDriver();
     px::SetDriver(&driver);
+}
+
+void UseProgramDriver() {
+    px::SetDriver(&px::QtDriver());
+    static QTranslator toolkitTexts;
+    if (px::LoadToolkitTexts(toolkitTexts)) QCoreApplication::installTranslator(&toolkitTexts);
 }
 
 HDC CreateSurfaceDC(int w, int h, COLORREF fill) {

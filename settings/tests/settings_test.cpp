@@ -192,7 +192,7 @@ TEST_F(Settings, EveryKeyRoundTripsInItsOrder) {
               "DColorR=4\r\nDColorG=5\r\nDColorB=6\r\n"
               "LColorR=7\r\nLColorG=8\r\nLColorB=9\r\n"
               "MColorR=255\r\nMColorG=255\r\nMColorB=255\r\n"
-              "\r\n[Path]\r\nZovLogPath=/home/u/料金 記録.log\r\n");
+              "[Path]\r\nZovLogPath=/home/u/料金 記録.log\r\n");
 
     gclr = aclr = dclr = lclr = mclr = 0;
     char szPath[256];

@@ -2,7 +2,11 @@
 // rest of a file, the write cache and its one-step replacement on disk, bad
 // files, and the module file name.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -118,6 +123,13 @@ TEST_F(Profile, ReadsAsWindowsDoes) {
     };
     for (const auto& c : cases) EXPECT_EQ(Get(c.section, c.key, c.def, c.size), c.want) << c.section << "/" << c.key;
 
+    // A UTF-8 byte-order mark in front of the first section does not hide it.
+    Put("\xEF\xBB\xBF[Window]\r\nX=12\r\n");
+    EXPECT_EQ(Get("Window", "X"), "12");
+    char names[16];
+    EXPECT_EQ(GetPrivateProfileString(nullptr, nullptr, "", names, sizeof names, ini.c_str()), 7);
+    EXPECT_STREQ(names, "Window");
+
     // A missing file gives the default too.
     char buf[16];
     EXPECT_EQ(GetPrivateProfileString("Window", "X", "none", buf, sizeof buf, (dir / "NO.INI").c_str()), 4);
@@ -186,7 +198,13 @@ TEST_F(Profile, WritesChangeOnlyTheirLine) {
         {"[Window]\nX=1\n\n[Path]\np=q\n", "window", "Y", "7", "[Window]\nX=1\nY=7\n\n[Path]\np=q\n"},
         {"[Window]\r\nX=1", "Window", "Y", "2", "[Window]\r\nX=1\r\nY=2\r\n"},
         {"[Window]", "Window", "Y", "2", "[Window]\r\nY=2\r\n"},
-        {"[Window]\nX=1\n", "Path", "P", "/a b", "[Window]\nX=1\n\n[Path]\nP=/a b\n"},
+        // A new section follows the last line directly; blank lines stay where they are.
+        {"[Window]\nX=1\n", "Path", "P", "/a b", "[Window]\nX=1\n[Path]\nP=/a b\n"},
+        {"[Window]\r\nX=1", "Path", "P", "q", "[Window]\r\nX=1\r\n[Path]\r\nP=q\r\n"},
+        {"[Window]\nX=1\n\n", "Path", "P", "q", "[Window]\nX=1\n\n[Path]\nP=q\n"},
+        // A byte-order mark is not part of the first name, and stays in front.
+        {"\xEF\xBB\xBF[Window]\r\nX=1\r\n", "Window", "X", "2", "\xEF\xBB\xBF[Window]\r\nX=2\r\n"},
+        {"\xEF\xBB\xBF", "Window", "X", "2", "\xEF\xBB\xBF[Window]\r\nX=2\r\n"},
         {"[W]\nX=1\nX=2\n", "W", "X", "3", "[W]\nX=3\nX=2\n"},          // first duplicate
         {"[W]\nX=1\n;c\nY=2\n", "W", "X", nullptr, "[W]\n;c\nY=2\n"},  // NULL value deletes the key
         {"[A]\na=1\n[W]\nX=1\n[B]\n", "W", nullptr, nullptr, "[A]\na=1\n[B]\n"},  // NULL key: the section
@@ -335,6 +353,168 @@ TEST_F(Profile, AFileInADirectoryThatCannotBeWrittenIsRewrittenInPlace) {
     fs::permissions(ro, fs::perms::owner_all);
 }
 
+// What a reader sees of a file padded with blanks at its end.
+std::string WithoutTrailingBlanks(std::string s) {
+    while (!s.empty() && std::strchr(" \t\r\n", s.back()) != nullptr) s.pop_back();
+    return s;
+}
+
+// A save of `file` as the ordinary user in a child process, which kills
+// itself just before its nth call that changes a file (0: never).  Whether
+// it was killed; a save that runs to its end must succeed.
+bool SaveKilledAt(int n, const fs::path& file, const std::function<void()>& edit) {
+    pid_t child = fork();
+    if (child == 0) {
+        pxtest::AsOrdinaryUser user;
+        edit();
+        pxtest::KillBeforeFileCall(n);
+        _exit(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()) ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    if (WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) return true;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    return false;
+}
+
+// Where no temporary file can be made, a kill at any step of the rewrite
+// leaves the old text or the new one (blanks after it aside), never a mix.
+TEST_F(Profile, AKillAtAnyStepOfARewriteInPlaceLeavesTheOldOrTheNewText) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(dir, "ro", false), file = ro / "P.INI";
+    const std::string head = "; kept\r\n[W]\r\nA=0\r\n", tail = "[V]\r\nB=" + std::string(200, 'b') + "\r\n";
+    struct Case {
+        const char* what;
+        std::function<void(const char*)> edit;
+        std::string after;
+    } cases[] = {
+        {"longer", [](const char* f) { WritePrivateProfileString("W", "A", "123456789", f); },
+         "; kept\r\n[W]\r\nA=123456789\r\n" + tail},
+        {"shorter", [](const char* f) { WritePrivateProfileString("V", "B", "1", f); }, head + "[V]\r\nB=1\r\n"},
+        {"a new section", [](const char* f) { WritePrivateProfileString("P", "Z", "/a", f); },
+         head + tail + "[P]\r\nZ=/a\r\n"},
+    };
+    for (const Case& c : cases) {
+        int kills = 0;
+        for (int n = 1; n < 100; ++n) {
+            SCOPED_TRACE(testing::Message() << c.what << ", killed before file call " << n);
+            UserFile(file, head + tail, fs::perms::owner_read | fs::perms::owner_write);
+            const ino_t inode = Inode(file);
+            bool killed = SaveKilledAt(n, file, [&] { c.edit(file.c_str()); });
+            const std::string now = Bytes(file);
+            EXPECT_EQ(Inode(file), inode);
+            if (!killed) {
+                EXPECT_EQ(now, c.after);
+                break;
+            }
+            ++kills;
+            const std::string seen = WithoutTrailingBlanks(now);
+            EXPECT_TRUE(seen == WithoutTrailingBlanks(head + tail) || seen == WithoutTrailingBlanks(c.after))
+                << "the file reads\n" << now;
+        }
+        EXPECT_GE(kills, 3) << c.what;  // it wrote, synced and cut the file at least
+    }
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
+// Kills at random moments of saves in place of a 2.3 MB file, whose last
+// line changes its length each time.
+TEST_F(Profile, RandomKillsDuringRewritesInPlaceOfALargeFileLeaveOneTextOrTheOther) {
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(dir, "ro", false), file = ro / "BIG.INI";
+    std::string big = "[Window]\r\nX=20\r\nY=30\r\n[Big]\r\n";
+    for (int i = 0; big.size() < 2300000; ++i) big += "Key" + std::to_string(i) + "=" + std::string(30, 'v') + "\r\n";
+    const std::string paths[2] = {"/a/b", "/a/much/longer/path/to/the/records"};
+    const std::string texts[2] = {big + "[Path]\r\nZovLogPath=" + paths[0] + "\r\n",
+                                  big + "[Path]\r\nZovLogPath=" + paths[1] + "\r\n"};
+    UserFile(file, texts[0], fs::perms::owner_read | fs::perms::owner_write);
+    std::mt19937 rng(24);
+    int mixed = 0;
+    for (int round = 0; round < 200; ++round) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        if (child == 0) {
+            // Saves one text, then the other, until it is killed.
+            pxtest::AsOrdinaryUser user;
+            close(ready[0]);
+            for (unsigned i = 0;; ++i) {
+                WritePrivateProfileString("Path", "ZovLogPath", paths[i % 2].c_str(), file.c_str());
+                WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str());
+                if (i == 0 && write(ready[1], "r", 1) != 1) _exit(1);
+            }
+        }
+        close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);  // one save done: the next ones are under way
+        close(ready[0]);
+        usleep(std::uniform_int_distribution<useconds_t>(0, 20000)(rng));
+        kill(child, SIGKILL);
+        ASSERT_EQ(waitpid(child, nullptr, 0), child);
+        const std::string seen = WithoutTrailingBlanks(Bytes(file));
+        if (seen != WithoutTrailingBlanks(texts[0]) && seen != WithoutTrailingBlanks(texts[1])) ++mixed;
+    }
+    EXPECT_EQ(mixed, 0);
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
+// On ext2 nothing reserves room ahead (no fallocate): a text that needs
+// more blocks than the full disk has keeps the old one whole; one that fits
+// is written.  The settings file lies in a directory the user may not write.
+TEST_F(Profile, AFullDiskWithoutFallocateKeepsTheOldText) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for a loop mount";
+    // The mount lives in this process's own namespace and goes with it.
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        GTEST_SKIP() << "no mount namespace: " << std::strerror(errno);
+    const fs::path image = dir / "ext2.img", mnt = dir / "mnt";
+    fs::create_directory(mnt);
+    const std::string make = "truncate -s 1M '" + image.string() + "' && mkfs.ext2 -q -F -b 1024 -m 0 '" +
+                             image.string() + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const std::string mountIt = "mount -o loop '" + image.string() + "' '" + mnt.string() + "' 2>/dev/null";
+    if (std::system(mountIt.c_str()) != 0) GTEST_SKIP() << "no loop device";
+    struct Unmount {
+        const fs::path& at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{mnt};
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
+    fs::permissions(mnt, fs::perms::owner_all | fs::perms::others_exec);
+    const fs::path ro = UserDir(mnt, "ro", false), file = ro / "P.INI";
+    // 8119 bytes: eight blocks of 1024, 73 bytes of the last one free.
+    std::string old = "[Window]\r\nX=20\r\nY=30\r\n[Path]\r\nZovLogPath=/a/b\r\n[Big]\r\n";
+    while (old.size() < 8000) old.append("Key=").append(20, 'v').append("\r\n");
+    old.append(8119 - 2 - old.size(), ';').append("\r\n");
+    ASSERT_EQ(old.size(), 8119u);
+    UserFile(file, old, fs::perms::owner_read | fs::perms::owner_write);
+    {
+        // The disk full to its last block.
+        std::ofstream fill(mnt / "FILL", std::ios::binary);
+        const std::string block(1024, 'f');
+        while (fill.write(block.data(), block.size()) && fill.flush()) {
+        }
+    }
+    struct statvfs vfs {};
+    ASSERT_EQ(statvfs(mnt.c_str(), &vfs), 0);
+    ASSERT_EQ(vfs.f_bavail, 0u);
+    const std::string longer(200, 'L'), shorter = "/c";
+    {
+        pxtest::AsOrdinaryUser user;
+        WritePrivateProfileString("Path", "ZovLogPath", longer.c_str(), file.c_str());
+        EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+    }
+    EXPECT_EQ(Bytes(file), old);
+    {
+        pxtest::AsOrdinaryUser user;
+        EXPECT_EQ(GetPrivateProfileInt("Window", "X", 0, file.c_str()), 20u);
+        WritePrivateProfileString("Path", "ZovLogPath", shorter.c_str(), file.c_str());
+        EXPECT_TRUE(WritePrivateProfileString(nullptr, nullptr, nullptr, file.c_str()));
+    }
+    std::string now = old;
+    now.replace(now.find("/a/b"), 4, shorter);
+    EXPECT_EQ(Bytes(file), now);
+    fs::permissions(ro, fs::perms::owner_all);
+}
+
 TEST_F(Profile, AFileTheUserMayNotWriteIsNeverReplaced) {
     fs::permissions(dir, fs::perms::owner_all | fs::perms::others_exec);
     const fs::path rw = UserDir(dir, "rw", true);
@@ -376,6 +556,19 @@ TEST_F(Profile, AFileTheUserMayNotWriteIsNeverReplaced) {
     ASSERT_EQ(stat(shared.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, geteuid());
     EXPECT_EQ(std::distance(fs::directory_iterator(rw), fs::directory_iterator()), 4);
+}
+
+// Root may write any file; a file without a write bit is still left alone.
+TEST_F(Profile, AFileWithoutAWriteBitStaysAsItIsForRootToo) {
+    const std::string old = "[W]\r\nA=0\r\n";
+    Put(old);
+    fs::permissions(ini, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const ino_t inode = Inode(ini);
+    WritePrivateProfileString("W", "A", "1", ini.c_str());
+    EXPECT_FALSE(WritePrivateProfileString(nullptr, nullptr, nullptr, ini.c_str()));
+    EXPECT_EQ(Disk(), old);
+    EXPECT_EQ(Inode(ini), inode);
+    EXPECT_EQ(Get("W", "A"), "0");
 }
 
 TEST_F(Profile, TemporaryFilesLeftByDeadProcessesGoAtTheNextSave) {
@@ -459,7 +652,7 @@ TEST_F(Profile, ModuleFileNameIsTheExecutablesRealPath) {
     INT n = GetModuleFileName(nullptr, buf, sizeof buf);
     ASSERT_GT(n, 0);
     EXPECT_EQ(buf[0], '/');
-    EXPECT_EQ(fs::path(buf).filename(), "platform_profile_test");
+    EXPECT_EQ(fs::path(buf).filename(), "platform_kernel_test");
     EXPECT_TRUE(fs::is_regular_file(buf));
 
     char small[5];

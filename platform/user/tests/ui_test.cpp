@@ -1,19 +1,15 @@
-// Resources, dialog boxes, the common dialogs, help and the Windows
-// directory, all in test mode.
+// Resources, dialog boxes, the message box and help, all in test mode.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <QBuffer>
-#include <QColorDialog>
 #include <QImageReader>
-#include <QCoreApplication>
-#include <QDir>
 #include <QLabel>
 #include <QPushButton>
-#include <QTranslator>
 #include <algorithm>
-#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "kernel/text.h"
 #include "qt/qt.h"
@@ -27,24 +23,6 @@ namespace {
 std::string Cp932(const char* utf8) { return px::ToCp932(QString::fromUtf8(utf8)); }
 
 void ClearRecords() { pxtest::Reset(); }
-
-// Runs the test in a fresh current directory and goes back afterwards.
-class InTempDir : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ClearRecords();
-        ASSERT_TRUE(tmp_.ok());
-        old_ = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(Here()));
-    }
-    void TearDown() override { QDir::setCurrent(old_); }
-    QString Here() const { return QFile::decodeName(tmp_.path().c_str()); }
-    std::string Dir() const { return QFile::encodeName(QDir(Here()).canonicalPath()).toStdString(); }
-    static std::string Cwd() { return QFile::encodeName(QDir::currentPath()).toStdString(); }
-
-    pxtest::TempDir tmp_{"ui"};
-    QString old_;
-};
 
 // ---- resources ---------------------------------------------------------------
 
@@ -301,164 +279,53 @@ TEST(DialogBox, MissingTemplateFails) {
     EXPECT_EQ(pxtest::DialogBoxCalls()[0].templateName, "NoSuchDialog");
 }
 
-// ---- the file dialog -------------------------------------------------------------
+// ---- the message box -------------------------------------------------------------
 
-const char kFilter[] = "\x97\xBF\x8B\xE0(*.*)\0*.*\0";  // "料金(*.*)", "*.*"
-
-struct OpenFile {
-    char buf[256] = "";
-    OPENFILENAME ofn{};
-    explicit OpenFile(DWORD flags, DWORD size = 256) {
-        ofn.lStructSize = 72;
-        ofn.hwndOwner = reinterpret_cast<HWND>(0x77);
-        ofn.lpstrFilter = kFilter;
-        ofn.nFilterIndex = 1;
-        ofn.lpstrFile = buf;
-        ofn.nMaxFile = size;
-        ofn.lpstrTitle = "\x91\x49\x91\xF0";  // "選択"
-        ofn.Flags = flags;
-    }
-};
-
-using FileDialog = InTempDir;
-
-TEST_F(FileDialog, RecordsWhatItOpenedWithAndFillsTheBuffer) {
-    const DWORD flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
-    OpenFile f(flags);
-    std::strcpy(f.buf, "/old/record.txt");
-    std::string path = Dir() + "/record.log";
-    pxtest::FileDialogAnswers().push_back(path);
-    ASSERT_TRUE(GetOpenFileName(&f.ofn));
-    EXPECT_EQ(std::string(f.buf), path);
-    EXPECT_EQ(f.ofn.nFileOffset, Dir().size() + 1);
-    ASSERT_EQ(pxtest::FileDialogCalls().size(), 1u);
-    const pxtest::FileDialogCall& call = pxtest::FileDialogCalls()[0];
-    EXPECT_EQ(call.owner, f.ofn.hwndOwner);
-    EXPECT_EQ(call.title, "\x91\x49\x91\xF0");
-    EXPECT_EQ(call.filter, std::string(kFilter, sizeof kFilter));
-    EXPECT_EQ(call.filterIndex, 1u);
-    EXPECT_EQ(call.initialName, "/old/record.txt");
-    EXPECT_EQ(call.flags, flags);
-
-    // Opened again, it offers the file just chosen; a cancel keeps it.
-    ASSERT_FALSE(GetOpenFileName(&f.ofn));
-    EXPECT_EQ(pxtest::FileDialogCalls()[1].initialName, path);
-    EXPECT_EQ(std::string(f.buf), path);
+TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
+    pxtest::MessageBoxCalls().clear();
+    pxtest::MessageBoxAnswers().push_back(IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "\x97\xbf\x8b\xe0", "Paxmora", MB_OKCANCEL | MB_ICONEXCLAMATION), IDCANCEL);
+    EXPECT_EQ(MessageBox(nullptr, "again", nullptr, MB_OK), IDOK);
+    ASSERT_EQ(pxtest::MessageBoxCalls().size(), 2u);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].text, "\x97\xbf\x8b\xe0");
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].caption, "Paxmora");
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].style, MB_OKCANCEL | MB_ICONEXCLAMATION);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
 }
 
-TEST_F(FileDialog, ChangesTheCurrentDirectoryUnlessAskedNotTo) {
-    // A UTF-8 directory name passes through as file-system bytes.
-    std::string sub = Dir() + "/\xE6\x96\x99\xE9\x87\x91";  // "料金"
-    ASSERT_TRUE(QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(sub))));
-    struct Case {
-        DWORD flags;
-        std::string cwdAfter;
-    } cases[] = {{OFN_NOCHANGEDIR, Dir()}, {0, sub}};
-    for (const Case& c : cases) {
-        ASSERT_TRUE(QDir::setCurrent(Here()));
-        OpenFile f(c.flags);
-        pxtest::FileDialogAnswers().push_back(sub + "/z.log");
-        ASSERT_TRUE(GetOpenFileName(&f.ofn));
-        EXPECT_EQ(std::string(f.buf), sub + "/z.log");
-        EXPECT_EQ(Cwd(), c.cwdAfter) << c.flags;
-    }
-}
-
-TEST_F(FileDialog, APathThatDoesNotFitIsRefusedWhole) {
-    struct Case {
-        size_t length;  // of the chosen path
-        DWORD size;     // of the buffer
-        bool taken;
-    } cases[] = {{255, 256, true}, {256, 256, false}, {40, 16, false}};
-    for (const Case& c : cases) {
-        ClearRecords();
-        ASSERT_TRUE(QDir::setCurrent(Here()));
-        OpenFile f(0, c.size);
-        std::strcpy(f.buf, "keep");
-        std::string path = "/x/" + std::string(c.length - 3, 'a');
-        pxtest::FileDialogAnswers().push_back(path);
-        EXPECT_EQ(bool(GetOpenFileName(&f.ofn)), c.taken) << c.length;
-        EXPECT_EQ(std::string(f.buf), c.taken ? path : "keep") << c.length;
-        if (!c.taken) {
-            EXPECT_EQ(Cwd(), Dir());
-            ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);  // the user is told why
-        }
-    }
-}
-
-TEST_F(FileDialog, ANameWithALineBreakIsRefusedWithAMessage) {
-    for (const std::string& path : {Dir() + "/a\nb.log", Dir() + "/ab.log\r", Dir() + "/\r\n"}) {
-        ClearRecords();
-        ASSERT_TRUE(QDir::setCurrent(Here()));
-        OpenFile f(0);
-        std::strcpy(f.buf, "keep");
-        pxtest::FileDialogAnswers().push_back(path);
-        EXPECT_FALSE(GetOpenFileName(&f.ofn));
-        EXPECT_STREQ(f.buf, "keep");
-        EXPECT_EQ(Cwd(), Dir());
-        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
-        const auto& box = pxtest::MessageBoxCalls()[0];
-        EXPECT_EQ(px::Cp932ToUtf8(box.text), "選択したファイルのパス名に改行が含まれているため、使用できません。");
-        EXPECT_EQ(box.owner, f.ofn.hwndOwner);
-        EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONEXCLAMATION));
-    }
-}
-
-TEST_F(FileDialog, EmptyQueueCancels) {
-    OpenFile f(0);
-    EXPECT_FALSE(GetOpenFileName(&f.ofn));
-    EXPECT_EQ(f.buf[0], '\0');
-    EXPECT_EQ(pxtest::FileDialogCalls().size(), 1u);
-}
-
-// ---- the colour dialog --------------------------------------------------------------
-
-TEST(ColorDialog, InitialColourCustomRowAndCancel) {
-    ClearRecords();
-    COLORREF custom[16];
-    for (int i = 0; i < 16; ++i) custom[i] = RGB(255, 255, 255);
-    custom[3] = RGB(1, 2, 3);  // first line, fourth place
+// A driver that fills no entry at all: every call runs on the defaults, as
+// without a screen, and nothing waits or crashes.
+TEST(DriverDefaults, AnEmptyTableRunsAsWithoutAScreen) {
+    static const px::Driver empty{};
+    px::SetDriver(&empty);
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProc;
+    wc.lpszClassName = "PxEmptyDriver";
+    ASSERT_NE(RegisterClass(&wc), 0);
+    HWND hwnd = CreateWindow("PxEmptyDriver", "t", WS_OVERLAPPED | WS_CAPTION, 10, 20, 200, 150, nullptr, nullptr,
+                             nullptr, nullptr);
+    ASSERT_NE(hwnd, nullptr);
+    ShowWindow(hwnd, SW_SHOWNORMAL);
+    UpdateWindow(hwnd);
+    SetWindowText(hwnd, "u");
+    EXPECT_EQ(MessageBox(hwnd, "text", "caption", MB_OK), 0);  // failed, as without a screen
+    EXPECT_EQ(DialogBox(nullptr, "NoSuchDialog", hwnd, nullptr), -1);
     CHOOSECOLOR cc{};
-    cc.lStructSize = 32;
-    cc.hwndOwner = reinterpret_cast<HWND>(0x99);
-    cc.rgbResult = RGB(0, 128, 255);
+    COLORREF custom[16]{};
+    cc.lStructSize = sizeof cc;
     cc.lpCustColors = custom;
-    cc.Flags = CC_RGBINIT;
-
-    pxtest::ColorDialogAnswers().push_back(RGB(10, 20, 30));
-    ASSERT_TRUE(ChooseColor(&cc));
-    EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
-    ASSERT_EQ(pxtest::ColorDialogCalls().size(), 1u);
-    const pxtest::ColorDialogCall& call = pxtest::ColorDialogCalls()[0];
-    EXPECT_EQ(call.owner, cc.hwndOwner);
-    EXPECT_EQ(call.initial, RGB(0, 128, 255));
-    EXPECT_EQ(call.flags, CC_RGBINIT);
-    EXPECT_EQ(call.custom[3], RGB(1, 2, 3));
-    EXPECT_EQ(call.custom[15], RGB(255, 255, 255));
-    // The dialog's custom row shows them in the same places (Qt counts
-    // down the columns of its 2 x 8 grid).
-    EXPECT_EQ(QColorDialog::customColor(6), QColor(1, 2, 3));
-    EXPECT_EQ(QColorDialog::customColor(3), QColor(255, 255, 255));
-
-    // Cancel (the empty queue) leaves the colour; without CC_RGBINIT it starts black.
-    cc.Flags = 0;
     EXPECT_FALSE(ChooseColor(&cc));
-    EXPECT_EQ(cc.rgbResult, RGB(10, 20, 30));
-    EXPECT_EQ(pxtest::ColorDialogCalls()[1].initial, RGB(0, 0, 0));
+    DestroyWindow(hwnd);
+    PostQuitMessage(3);
+    MSG msg{};
+    EXPECT_EQ(GetMessage(&msg, nullptr, 0, 0), FALSE);
+    EXPECT_EQ(msg.wParam, 3);
+    pxtest::Enable();
 }
 
-// The toolkit's labels and buttons of both dialogs read in Japanese.
-TEST(CommonDialogs, ToolkitTextsAreJapanese) {
-    QTranslator texts;
-    ASSERT_TRUE(px::LoadToolkitTexts(texts));
-    EXPECT_EQ(texts.translate("QPlatformTheme", "Cancel"), QString::fromUtf8("キャンセル"));
-    EXPECT_EQ(texts.translate("QFileDialog", "File &name:"), QString::fromUtf8("ファイル名(&N):"));
-    EXPECT_EQ(texts.translate("QColorDialog", "&Basic colors"), QString::fromUtf8("基本カラー(&B)"));
-}
+// ---- help ---------------------------------------------------------------------------
 
-// ---- help and the Windows directory ---------------------------------------------------
-
-using Help = InTempDir;
+using Help = pxtest::InTempDir;
 
 TEST_F(Help, TellsTheUserAndNeverRunsTheName) {
     std::ofstream(Dir() + "/paxmora.hlp") << "x";
@@ -490,23 +357,7 @@ TEST_F(Help, TellsTheUserAndNeverRunsTheName) {
         EXPECT_NE(text.find(Cp932(c.found ? "表示できません" : "見つかりません")), std::string::npos) << c.file;
     }
     // Nothing ran: the directory holds only the two help files.
-    EXPECT_EQ(QDir(Here()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 2);
-}
-
-TEST(WindowsDirectory, TheExecutablesDirectoryWithoutTrailingSlash) {
-    char buf[512];
-    UINT n = GetWindowsDirectory(buf, sizeof buf);
-    std::string dir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
-    EXPECT_EQ(std::string(buf), dir);
-    EXPECT_EQ(n, dir.size());
-    EXPECT_NE(dir.back(), '/');
-    // Too small: an empty string, and the size it needs.
-    for (size_t size : {size_t(1), size_t(4), dir.size()}) {
-        std::string small(size, 'x');
-        EXPECT_EQ(GetWindowsDirectory(small.data(), UINT(size)), dir.size() + 1);
-        EXPECT_EQ(small[0], '\0') << size;
-    }
-    EXPECT_EQ(GetWindowsDirectory(buf, UINT(dir.size() + 1)), dir.size());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 2);
 }
 
 }  // namespace

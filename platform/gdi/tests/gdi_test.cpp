@@ -7,6 +7,8 @@
 #include <QRawFont>
 #include <cstring>
 #include <functional>
+#include <set>
+#include <utility>
 
 #include "gdi/gdi.h"
 #include "qt/qt.h"
@@ -79,6 +81,12 @@ TEST(Gdi, LinesAndRectanglesFollowTheWindowsPixelRules) {
         {"rectangle clipped to the surface",
          [](HDC dc) { SelectObject(dc, GetStockObject(WHITE_BRUSH)); Rectangle(dc, -4, -4, 100, 100); },
          RGB(255, 255, 255), [](int, int) { return true; }},
+        {"a 1 x 1 rectangle draws nothing",
+         [](HDC dc) { SelectObject(dc, GetStockObject(BLACK_BRUSH)); Rectangle(dc, 5, 5, 6, 6); }, kGrey,
+         [](int, int) { return false; }},
+        {"a rectangle one pixel wide is its outline",
+         [](HDC dc) { SelectObject(dc, GetStockObject(BLACK_BRUSH)); Rectangle(dc, 5, 5, 6, 8); }, RGB(0, 0, 0),
+         [](int x, int y) { return x == 5 && y >= 5 && y <= 7; }},
         {"null brush leaves the inside", [](HDC dc) { SelectObject(dc, GetStockObject(NULL_BRUSH)); Rectangle(dc, 0, 0, 4, 4); },
          RGB(0, 0, 0), [](int x, int y) { return x <= 3 && y <= 3 && (x == 0 || y == 0 || x == 3 || y == 3); }},
     };
@@ -87,6 +95,37 @@ TEST(Gdi, LinesAndRectanglesFollowTheWindowsPixelRules) {
         HDC dc = pxtest::CreateSurfaceDC(24, 24, kGrey);
         c.draw(dc);
         ExpectPixels(pxtest::SurfaceImage(dc), c.color, c.inside);
+        pxtest::DeleteSurfaceDC(dc);
+    }
+}
+
+// Each pixel of a line is the one nearest to it along the minor axis.  Where
+// the line passes exactly between two, Windows takes the one a step further
+// only in octants 3, 5, 6 and 8 (clockwise from +x, y downwards).
+TEST(Gdi, ALineBetweenTwoPixelsStepsAsWindowsDoesInEachOctant) {
+    struct Case {
+        int octant, dx, dy;
+    } cases[] = {
+        {1, 8, 4}, {2, 4, 8}, {3, -4, 8}, {4, -8, 4}, {5, -8, -4}, {6, -4, -8}, {7, 4, -8}, {8, 8, -4},
+        {1, 9, 3}, {6, -3, -9},  // slope 1/3: no ties, the same in every octant
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "octant " << c.octant << " to " << c.dx << "," << c.dy);
+        const bool xMajor = std::abs(c.dx) > std::abs(c.dy);
+        const int major = std::max(std::abs(c.dx), std::abs(c.dy)), minor = std::min(std::abs(c.dx), std::abs(c.dy));
+        const bool further = c.octant == 3 || c.octant == 5 || c.octant == 6 || c.octant == 8;
+        std::set<std::pair<int, int>> want;
+        for (int i = 0; i < major; i++) {
+            // i * minor / major rounded to the nearest; a tie rounds up only `further`.
+            int m = (2 * i * minor + major - (further ? 0 : 1)) / (2 * major);
+            int along = i * (xMajor ? (c.dx < 0 ? -1 : 1) : (c.dy < 0 ? -1 : 1));
+            int across = m * (xMajor ? (c.dy < 0 ? -1 : 1) : (c.dx < 0 ? -1 : 1));
+            want.insert(xMajor ? std::make_pair(12 + along, 12 + across) : std::make_pair(12 + across, 12 + along));
+        }
+        HDC dc = pxtest::CreateSurfaceDC(24, 24, kGrey);
+        MoveTo(dc, 12, 12);
+        LineTo(dc, 12 + c.dx, 12 + c.dy);
+        ExpectPixels(pxtest::SurfaceImage(dc), RGB(0, 0, 0), [&](int x, int y) { return want.count({x, y}) > 0; });
         pxtest::DeleteSurfaceDC(dc);
     }
 }
@@ -271,6 +310,38 @@ TEST(Text, DrawTextAlignsRightAndClips) {
 
     QImage unclipped = draw("123456789012", DT_RIGHT | DT_NOCLIP);
     EXPECT_LT(Inked(unclipped, kGrey).left(), 9);
+}
+
+// A count of 0, or a NULL string with a count, draws nothing and is a height
+// of 0; an empty string (or NULL) up to its NUL is one empty line.
+TEST(Text, DrawTextOfNothingIsAHeightOfZero) {
+    struct Case {
+        const char* text;
+        INT count;
+        bool oneLine;
+    } cases[] = {
+        {"1000", 0, false}, {"", 0, false}, {nullptr, 0, false}, {nullptr, 10, false},
+        {"", -1, true}, {nullptr, -1, true}, {"", 5, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.text ? c.text : "NULL") << " " << c.count);
+        HDC dc = pxtest::CreateSurfaceDC(40, 20, kGrey);
+        HGDIOBJ old = SelectObject(dc, Mincho(10));
+        RECT r{0, 0, 40, 20};
+        INT height = DrawText(dc, c.text, c.count, &r, DT_LEFT);
+        RECT r1{0, 0, 40, 20};
+        INT line = DrawText(dc, "1", 1, &r1, DT_LEFT);
+        EXPECT_GT(line, 0);
+        EXPECT_EQ(height, c.oneLine ? line : 0);
+        DeleteObject(SelectObject(dc, old));
+        pxtest::DeleteSurfaceDC(dc);
+    }
+    // Nothing is drawn either.
+    HDC dc = pxtest::CreateSurfaceDC(40, 20, kGrey);
+    RECT r{0, 0, 40, 20};
+    DrawText(dc, "1000", 0, &r, DT_LEFT);
+    EXPECT_TRUE(Inked(pxtest::SurfaceImage(dc), kGrey).isEmpty());
+    pxtest::DeleteSurfaceDC(dc);
 }
 
 // A count past the text's NUL (or -1 for DrawText) draws the text up to the

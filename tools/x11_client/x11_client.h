@@ -1,5 +1,6 @@
-// x11_client.h - what the X11 tests do to a window from outside, the way a
-// user or a window manager would.  Xlib stays behind this small interface.
+// x11_client.h - what xshot and the X11 tests do to a window from outside,
+// the way a user or a window manager would.  Xlib stays behind this small
+// interface.
 #pragma once
 
 #include <atomic>
