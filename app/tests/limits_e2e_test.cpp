@@ -91,7 +91,7 @@ TEST_F(EndToEnd, ManyResizesInARowLeaveTheSizeAsItWas) {
         })) << now.width << "x" << now.height;
         xclient::Close(x);
         p.Close(win);
-        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_EQ(p.Wait(), 0) << p.Err();
     }
 }
 
@@ -146,7 +146,7 @@ TEST_F(EndToEnd, TheFileDialogNeverWaitsOnAFileSwappedForAFifo) {
         // The listing and its types are made while the dialog comes up.
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         kill(p.pid, SIGTERM);
-        EXPECT_EQ(p.Wait(), 0) << "the dialog waited on the FIFO";
+        EXPECT_EQ(p.Wait(), 0) << "the dialog waited on the FIFO\n" << p.Err();
     }
     stop = true;
     swapper.join();

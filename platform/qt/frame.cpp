@@ -82,8 +82,9 @@ Display* X11Display() {
 // window's size, and the toolkit, its own requests under way, can miss the
 // last of many.  The server's word on a fixed-size frame is checked here,
 // and any other size is put back at once.
-class SizeKeeper : public QAbstractNativeEventFilter {
+class SizeKeeper : public QObject, public QAbstractNativeEventFilter {
 public:
+    using QObject::QObject;
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
@@ -114,12 +115,9 @@ public:
 void Frame::AskDecor() {
     Display* display = X11Display();
     if (display == nullptr) return;
-    static SizeKeeper* keeper = [] {
-        auto* k = new SizeKeeper;
-        qApp->installNativeEventFilter(k);
-        return k;
-    }();
-    (void)keeper;
+    static bool keeping = false;
+    if (!keeping) qApp->installNativeEventFilter(new SizeKeeper(qApp));  // goes with the application
+    keeping = true;
     int e[4] = {};  // left, right, top, bottom
     decorUntold_ = !RequestFrameExtents(display, winId(), e);
     if (!decorUntold_) decor_ = QMargins(e[0], e[2], e[1], e[3]);
