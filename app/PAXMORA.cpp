@@ -95,6 +95,12 @@ static BOOL IsLogSwitch(LPCSTR szArg) {
     return (szArg[0] == '-' || szArg[0] == '/') && (szArg[1] == 'L' || szArg[1] == 'l') && szArg[2] == '\0';
 }
 
+// Reads the record file into the totals; one that cannot be opened leaves
+// them 0 after the program's one message.
+static void LoadCharges(HWND hWnd) {
+    if (!GetCharge()) MessageBox(hWnd, "料金記録ファイルが開けません", "Paxmora", MB_OK | MB_ICONEXCLAMATION);
+}
+
 // Puts the window back at its fixed size at the remembered position.
 static void FixWindowSize(HWND hWnd) {
     MoveWindow(hWnd, rc.left, rc.top, nSideBarSize + CLIENT_WIDTH, nTitleBarSize + CLIENT_HEIGHT, TRUE);
@@ -115,7 +121,7 @@ static void OnCreate(HWND hWnd, LPARAM lParam) {
         lpPath = get_open_file_name(hWnd, szFilter);
         if (lpPath != NULL) lstrcpy(szZovLogPath, lpPath);
     }
-    GetCharge(hWnd);
+    LoadCharges(hWnd);
 
     if (IsLogSwitch(szCmdLine)) PutLog();
 
@@ -149,6 +155,22 @@ static void OnPaint(HWND hWnd) {
     EndPaint(hWnd, &ps);
 }
 
+// The tip under the pointer: the day's date and sum over its place in the
+// graph ("12/06  1130 円"), nothing elsewhere.
+static void ShowDayTip(HWND hWnd, INT x, INT y) {
+    char szTip[32];
+    RECT rcDay;
+    INT i;
+
+    i = GetDayAt(x, y, &rcDay);
+    if (i < 0) {
+        PxSetTip(hWnd, NULL, NULL);
+        return;
+    }
+    snprintf(szTip, sizeof(szTip), "%.2s/%.2s  %ld 円", szDate[i] + 3, szDate[i] + 6, (long)lDayCharge[i]);
+    PxSetTip(hWnd, szTip, &rcDay);
+}
+
 static void OnCommand(HWND hWnd, WPARAM wParam) {
     char szHelpPath[256];
     UINT nLen;
@@ -178,7 +200,7 @@ static void OnCommand(HWND hWnd, WPARAM wParam) {
             lpPath = get_open_file_name(hWnd, szFilter);
             if (lpPath != NULL && lpPath[0] != '\0') {
                 lstrcpy(szZovLogPath, lpPath);
-                GetCharge(hWnd);
+                LoadCharges(hWnd);
                 InvalidateRect(hWnd, NULL, TRUE);
             }
             break;
@@ -227,6 +249,9 @@ LRESULT WNDPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_COMMAND:
             OnCommand(hWnd, wParam);
+            return 0;
+        case WM_MOUSEMOVE:
+            ShowDayTip(hWnd, (INT)LOWORD(lParam), (INT)HIWORD(lParam));
             return 0;
     }
     return DefWindowProc(hWnd, msg, wParam, lParam);

@@ -2,7 +2,6 @@
 // charge record reader with every total, and the detail report.
 #pragma once
 
-#include <cstdio>
 #include <ctime>
 
 #include "win16.h"
@@ -27,11 +26,9 @@ extern LONG lGoukei;            // sum of lDayCharge
 extern LONG lMaxCharge;         // largest running day sum, never below 0
 extern LONG lAverage;           // lGoukei / 30
 
-void GetCharge(HWND hWnd);
-
-// szPath opened with nFlags (O_CREAT also empties it) and fdopen'ed with
-// szMode, or NULL unless it is a regular file; never waits.
-FILE* OpenRegularFile(LPCSTR szPath, int nFlags, const char* szMode);
+// FALSE when the record file cannot be opened: the totals are then 0 and
+// the keys rebuilt all the same.
+BOOL GetCharge(void);
 
 // ---- report ----------------------------------------------------------------------
 void PutLog(void);

@@ -1,8 +1,4 @@
 // GetCharge: every total, recomputed from the whole charge record file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 
 #include "charge.h"
@@ -10,24 +6,10 @@
 
 char szZovLogPath[256];
 
-// Opens szPath without waiting and keeps it only if what was opened is a
-// regular file: fopen() opens a directory on Linux, blocks on a pipe until
-// the other end comes, and a device may never end.  Looking at what was
-// opened, not at the name first, means a pipe put in its place at any moment
-// cannot hold the start.  The record file and the report both go through here.
-FILE* OpenRegularFile(LPCSTR szPath, int nFlags, const char* szMode) {
-    int fd = open(szPath, nFlags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) return NULL;
-    struct stat st;
-    FILE* fp = NULL;
-    // A report is emptied only once it is known to be a regular file.
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!(nFlags & O_CREAT) || ftruncate(fd, 0) == 0))
-        fp = fdopen(fd, szMode);
-    if (!fp) close(fd);
-    return fp;
-}
-
-void GetCharge(HWND hWnd) {
+// The record file is opened only as a regular file and without waiting:
+// a directory, a pipe or a device of that name is a file that cannot be
+// opened, so a pipe put in its place at any moment cannot hold the start.
+BOOL GetCharge(void) {
     lMaxCharge = lGoukei = lAverage = lTMCharge = lLMCharge = lTCharge = 0;
     for (int i = 0; i < 30; i++) lDayCharge[i] = 0;
 
@@ -37,11 +19,8 @@ void GetCharge(HWND hWnd) {
     GetMonthStr(szLMonth, 1);
     lstrcpy(szToday, szDate[29]);  // this month's key, "/", two-digit tm_mday
 
-    FILE* fp = OpenRegularFile(szZovLogPath, O_RDONLY, "rb");
-    if (!fp) {
-        MessageBox(hWnd, "料金記録ファイルが開けません", "Paxmora", MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
+    FILE* fp = OpenRegularFile(szZovLogPath, "rb");
+    if (!fp) return FALSE;
     ReadCharges(fp, szTMonth, szLMonth);
     fclose(fp);
 
@@ -49,4 +28,5 @@ void GetCharge(HWND hWnd) {
     for (int i = 0; i < 30; i++) dwSum += DWORD(lDayCharge[i]);
     lGoukei = LONG(dwSum);
     lAverage = lGoukei / 30;
+    return TRUE;
 }

@@ -1,7 +1,5 @@
 // PutLog: the detail report PAXMORA.LOG in the current directory, CP932
 // with CR LF line ends.  The labels' colons line up at byte column 15.
-#include <fcntl.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -23,8 +21,9 @@ static void PutTotal(FILE* fp, LPCSTR szFormat, LONG lValue) {
 
 void PutLog(void) {
     // Only a regular file (or none yet) can be the report: a pipe, a device
-    // or a directory of that name is a report that cannot be created.
-    FILE* fp = OpenRegularFile("PAXMORA.LOG", O_WRONLY | O_CREAT, "wb");
+    // or a directory of that name, or a link someone else put there, is a
+    // report that cannot be created.
+    FILE* fp = OpenRegularFile("PAXMORA.LOG", "wb");
     if (!fp) return;
     PutLine(fp, "[Paxmora 計算結果詳細]\n\n");
     PutTotal(fp, "1日平均        : %8ld 円\n", lAverage);

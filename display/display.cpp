@@ -90,6 +90,24 @@ static void DrawBars(HDC hdc) {
     }
 }
 
+// A day's place is its bar's column with a pixel either side, so that the
+// places meet, from the top of the tallest bar down to a negative day's stub.
+#define DAY_PLACE_TOP 14
+#define DAY_PLACE_LEFT 34
+
+INT GetDayAt(INT x, INT y, RECT* lprcDay) {
+    INT i;
+
+    if (y < DAY_PLACE_TOP || y >= NEG_STUB_BOTTOM || x < DAY_PLACE_LEFT) return -1;
+    i = (INT)((x - DAY_PLACE_LEFT) / 7);
+    if (i > 29) return -1;
+    lprcDay->left = (INT)(DAY_PLACE_LEFT + 7 * i);
+    lprcDay->top = DAY_PLACE_TOP;
+    lprcDay->right = (INT)(lprcDay->left + 7);
+    lprcDay->bottom = NEG_STUB_BOTTOM;
+    return i;
+}
+
 struct SUMLINE {
     const COLORREF* pclr;
     LPCSTR szLabel;

@@ -8,3 +8,8 @@
 // the day keys and the colours; every pen, brush and font it makes is gone
 // again when it returns.
 void DrawGraph(HDC hdc);
+
+// The day whose place in the graph holds the point (client coordinates):
+// its index 0-29 (as szDate), with that place in *lprcDay; -1 elsewhere
+// (the axis, the labels, the summary).
+INT GetDayAt(INT x, INT y, RECT* lprcDay);

@@ -44,6 +44,9 @@ constexpr Driver kNone = {
     .drawText = [](Surface&, const Rect&, int, int, int, std::string_view, COLORREF) {},
     .noteText = [](const TextNote&) {},
     .noteHelp = [](HWND, std::string_view, UINT, DWORD) {},
+    .showHelp = [](std::string_view, std::string_view) { return false; },
+    .closeHelp = [] {},
+    .setTip = [](Frame*, std::string_view, Rect) {},
 };
 
 // Every entry once; a new one needs its default above and its name here.
@@ -54,7 +57,8 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::setFrameIcon, &Driver::present, &Driver::createMenuBar, &Driver::checkMenuItem, &Driver::waitForEvents,
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
     &Driver::chooseColor, &Driver::dialogBox, &Driver::endDialog, &Driver::createFont, &Driver::deleteFont,
-    &Driver::textWidth, &Driver::drawText, &Driver::noteText, &Driver::noteHelp);
+    &Driver::textWidth, &Driver::drawText, &Driver::noteText, &Driver::noteHelp, &Driver::showHelp,
+    &Driver::closeHelp, &Driver::setTip);
 
 template <class Fn>
 constexpr void ForEachEntry(Fn&& fn) {

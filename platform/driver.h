@@ -161,6 +161,15 @@ struct Driver {
     // for a driver that keeps a record
     void (*noteText)(const TextNote& note) = nullptr;
     void (*noteHelp)(HWND owner, std::string_view file, UINT command, DWORD data) = nullptr;
+
+    // help windows: a help document (CP932 HTML) shown in a window of its
+    // own, one per path; false when the driver cannot show one
+    bool (*showHelp)(std::string_view path, std::string_view document) = nullptr;
+    void (*closeHelp)() = nullptr;  // every help window goes
+
+    // The pointer's tip over a frame's client area while the pointer is in
+    // `rect` (client pixels); "" takes it away.
+    void (*setTip)(Frame* frame, std::string_view text, Rect rect) = nullptr;
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
@@ -172,6 +181,7 @@ void SetDriver(const Driver* driver);
 void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry tells
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
+void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
 void WindowSystemClose(HWND hwnd);
 void WindowSystemGone();  // the display is lost and the process ends next
 void MenuChosen(HWND owner, WORD id);

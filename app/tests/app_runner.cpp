@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "PAXMORA.h"
+#include "qt/frame.h"
 #include "qt/qt.h"
 #include "pxtest.h"
 
@@ -54,5 +55,20 @@ bool TitleDateChecked(HWND hWnd) {
 }
 
 unsigned PixelAt(HWND hWnd, int x, int y) { return pxtest::WindowImage(hWnd).pixel(x, y) & 0xFFFFFF; }
+
+std::vector<unsigned> Picture(HWND hWnd) {
+    const QImage image = pxtest::WindowImage(hWnd);
+    std::vector<unsigned> pixels;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) pixels.push_back(image.pixel(x, y));
+    return pixels;
+}
+
+std::string TipText(HWND hWnd, RECT* rect) {
+    const px::ClientView* view = static_cast<px::Frame*>(px::WidgetOf(hWnd))->View();
+    const QRect r = view->TipRect();
+    *rect = RECT{INT(r.left()), INT(r.top()), INT(r.left() + r.width()), INT(r.top() + r.height())};
+    return px::ToCp932(view->Tip());
+}
 
 }  // namespace apptest

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "win16.h"
 
@@ -21,5 +22,9 @@ std::string TitleUtf8(HWND hWnd);
 bool TitleDateChecked(HWND hWnd);
 // A pixel of the window's client area as last painted, 0xRRGGBB.
 unsigned PixelAt(HWND hWnd, int x, int y);
+// Every pixel of the client area as last painted, row by row.
+std::vector<unsigned> Picture(HWND hWnd);
+// The pointer's tip the window holds, in CP932 ("" for none), and its rectangle.
+std::string TipText(HWND hWnd, RECT* rect);
 
 }  // namespace apptest

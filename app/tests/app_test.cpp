@@ -97,7 +97,11 @@ TEST_F(App, FirstStartOffersTheFileDialogThenShowsAnEmptyGraphAndSavesEveryKey) 
 
     // Cancelled: the file "ERROR" is tried, fails, and the graph is empty.
     ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].owner, hMain);
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].text, kCantOpen);
+    EXPECT_EQ(pxtest::MessageBoxCalls()[0].text,
+              "\x97\xbf\x8b\xe0\x8b\x4c\x98\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a"
+              "\x82\xaf\x82\xdc\x82\xb9\x82\xf1");  // Shift-JIS
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].caption, "Paxmora");
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].style, UINT(MB_OK | MB_ICONEXCLAMATION));
     EXPECT_EQ(lMaxCharge, 0);
@@ -395,6 +399,46 @@ TEST_F(App, NoMainWindowMeansOneLineOnStderrAndAFailureExit) {
     EXPECT_NE(nExit, 0);
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     EXPECT_NE(err.find("window"), std::string::npos) << err;
+}
+
+TEST_F(App, ThePointersTipIsTheDayUnderItAndNothingElsewhereAndThePictureStays) {
+    pxtest::SetToday(2026, 12, 6);
+    WriteRecords(dir + "/records.txt", {{0, 1130}, {2, 40}});
+    WriteSettings(dir + "/records.txt");
+    const struct {
+        int x, y;
+        const char* tip;  // "" for none
+        RECT place;
+    } cases[] = {
+        {240, 100, "12/06  1130 円", {237, 14, 244, 119}},  // today's bar
+        {240, 20, "12/06  1130 円", {237, 14, 244, 119}},   // above it, in its place
+        {226, 112, "12/04  40 円", {223, 14, 230, 119}},    // a short bar
+        {36, 60, "11/07  0 円", {34, 14, 41, 119}},         // the oldest day, no bar
+        {41, 60, "11/08  0 円", {41, 14, 48, 119}},         // the gap belongs to the next day
+        {30, 60, "", {}},                                   // the axis
+        {10, 14, "", {}},                                   // its values
+        {240, 122, "", {}},                                 // the day labels
+        {150, 150, "", {}},                                 // the summary
+        {244, 100, "", {}},                                 // right of today
+    };
+    RunProgram("", [&](HWND hWnd) {
+        const std::vector<unsigned> before = Picture(hWnd);
+        pxtest::TextCalls().clear();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+            SendMessage(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(WORD(c.x), WORD(c.y)));
+            RECT place{};
+            EXPECT_EQ(TipText(hWnd, &place), c.tip);
+            if (*c.tip == '\0') continue;
+            EXPECT_EQ(place.left, c.place.left);
+            EXPECT_EQ(place.top, c.place.top);
+            EXPECT_EQ(place.right, c.place.right);
+            EXPECT_EQ(place.bottom, c.place.bottom);
+        }
+        pxtest::ProcessEvents();
+        EXPECT_FALSE(Repainted());
+        EXPECT_EQ(Picture(hWnd), before);
+    });
 }
 
 }  // namespace

@@ -186,6 +186,77 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(EndToEnd, HelpShowsTheDocumentsInAWindowOfTheirOwnThatEscapeCloses) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    Program p(dir, screen.name);
+    for (const char* name : {"PAXMORA.HLP", "WINHELP.HLP"})
+        fs::copy_file(std::string(PAXMORA_DIR) + "/" + name, dir + "/" + name);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    // Alt+H opens "&Help"; C and H are the access keys of its two items.
+    const struct {
+        const char* key;
+        const char* title;
+    } cases[] = {{"c", "^Paxmora ヘルプ$"}, {"h", "^ヘルプの使い方$"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+h " + c.key);
+        std::string help = p.WaitWindow(c.title);
+        ASSERT_NE(help, "") << "no help window";
+        EXPECT_EQ(p.Find("^ヘルプ$"), "") << "the old message instead";
+        // Text on it: many dark pixels on the white page.
+        QImage img;
+        int dark = 0;
+        EXPECT_TRUE(WaitFor([&] {
+            img = p.Grab(help);
+            dark = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) dark += qGray(img.pixel(x, y)) < 96;
+            return img.width() >= 400 && img.height() >= 300 && dark > 2000;
+        })) << img.width() << "x" << img.height() << ", " << dark << " dark pixels";
+        p.Key(help, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return p.Find(c.title).empty(); })) << "Escape left it open";
+    }
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
+TEST_F(EndToEnd, ATipWithTheDaysFigureComesOverABarAndGoesOverTheSummary) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // the pointer moves below
+    WriteRecords(dir + "/records.txt", {{0, 1130}});
+    WriteSettings();
+    Program p(dir, screen.name);
+    p.Start();
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    QImage before;
+    int top = -1;
+    WaitFor([&] { return (top = ClientTop(before = p.Grab(win))) >= 0; });
+    ASSERT_GE(top, 0);
+    // A tip's light yellow on the whole screen.
+    const std::string root = Sh(screen.name, "xwininfo -root | awk '/Window id/{print $4}'");
+    auto tipPixels = [&] {
+        QImage all = p.Grab(root);
+        int n = 0;
+        for (int y = 0; y < all.height(); ++y)
+            for (int x = 0; x < all.width(); ++x) n += (all.pixel(x, y) & 0xFFFFFF) == 0xFFFFDC;
+        return n;
+    };
+    ASSERT_EQ(tipPixels(), 0);
+    Sh(screen.name, "xdotool mousemove --window " + win + " 240 " + std::to_string(top + 100));
+    EXPECT_TRUE(WaitFor([&] { return tipPixels() > 300; })) << "no tip over today's bar";
+    Sh(screen.name, "xdotool mousemove --window " + win + " 150 " + std::to_string(top + 150));
+    EXPECT_TRUE(WaitFor([&] { return tipPixels() == 0; })) << "the tip stayed over the summary";
+    EXPECT_EQ(p.Grab(win), before) << "the picture changed";
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
 TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
     PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, its settings file

@@ -29,7 +29,7 @@ struct RecordFile {
 void Run(benchmark::State& state, const RecordFile& file) {
     snprintf(szZovLogPath, sizeof szZovLogPath, "%s", file.path.c_str());
     for (auto _ : state) {
-        GetCharge(nullptr);
+        GetCharge();
         benchmark::DoNotOptimize(lGoukei);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * file.bytes);

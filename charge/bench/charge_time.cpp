@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         snprintf(szZovLogPath, sizeof szZovLogPath, "%s", argv[2]);
         struct timespec t0, t1;
         clock_gettime(CLOCK_MONOTONIC, &t0);
-        GetCharge(nullptr);
+        GetCharge();
         clock_gettime(CLOCK_MONOTONIC, &t1);
         printf("seconds %.6f\n", double(t1.tv_sec - t0.tv_sec) + double(t1.tv_nsec - t0.tv_nsec) / 1e9);
         printf("peak_rss_kb %ld\n", PeakRssKb());

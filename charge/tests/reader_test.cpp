@@ -25,8 +25,6 @@
 
 namespace {
 
-const HWND hOwner = reinterpret_cast<HWND>(7);
-
 // A record as the logger writes it: key, 23 columns, then the amount field.
 std::string Rec(const std::string& key, const std::string& amount, const std::string& end = "\r\n") {
     return key + std::string(23, ' ') + amount + end;
@@ -56,7 +54,7 @@ class ChargeFile : public ::testing::Test {
         ASSERT_NE(fp, nullptr);
         fwrite(contents.data(), 1, contents.size(), fp);
         fclose(fp);
-        GetCharge(hOwner);
+        EXPECT_TRUE(GetCharge());
     }
     pxtest::TempDir tmp{"charge"};
     std::string dir, path;
@@ -112,7 +110,6 @@ TEST_F(ChargeFile, TextModeRules) {
         EXPECT_EQ(lLMCharge, c.lLastMonth);
         EXPECT_EQ(lMaxCharge, c.lToday > 0 ? c.lToday : 0);
     }
-    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
 }
 
 TEST_F(ChargeFile, EmptyFileGivesZeroTotals) {
@@ -178,7 +175,7 @@ TEST_F(ChargeFile, SumsWrapLike32BitRegisters) {
     EXPECT_EQ(lMaxCharge, LONG(21 * 99999999));  // the largest running sum before the wrap
 }
 
-TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
+TEST_F(ChargeFile, UnopenableFileGivesFalseAndZeroTotals) {
     // A pipe would block the open (or, like a device, never end): no record file either.
     for (const char* kind : {"missing file", "directory", "pipe"}) {
         SCOPED_TRACE(kind);
@@ -192,19 +189,9 @@ TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
             ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
         }
         SetToday(1996, 4, 30);
-        pxtest::MessageBoxCalls().clear();
-        GetCharge(hOwner);
+        EXPECT_FALSE(GetCharge());
         if (kind[0] == 'd') rmdir(path.c_str());
 
-        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
-        const auto& call = pxtest::MessageBoxCalls()[0];
-        EXPECT_EQ(call.owner, hOwner);
-        EXPECT_EQ(call.text, "料金記録ファイルが開けません");
-        EXPECT_EQ(call.text,
-                  "\x97\xbf\x8b\xe0\x8b\x4c\x98\x5e\x83\x74\x83\x40\x83\x43\x83\x8b\x82\xaa\x8a\x4a"
-                  "\x82\xaf\x82\xdc\x82\xb9\x82\xf1");  // Shift-JIS
-        EXPECT_EQ(call.caption, "Paxmora");
-        EXPECT_EQ(call.style, MB_OK | MB_ICONEXCLAMATION);
         EXPECT_EQ(lTCharge | lTMCharge | lLMCharge | lGoukei | lMaxCharge | lAverage | lDayCharge[29], 0);
         EXPECT_STREQ(szToday, "96/04/30");  // the keys are rebuilt all the same
         EXPECT_STREQ(szDate[0], "96/04/01");
@@ -212,8 +199,7 @@ TEST_F(ChargeFile, UnopenableFileShowsTheMessageAndZeroTotals) {
 }
 
 // A pipe swapped in for the record file at any moment, however close to the
-// open, never holds GetCharge: every call ends, with the totals or the
-// message.  If a call did wait on the pipe, the watchdog opens the pipe's
+// open, never holds GetCharge: every call ends, with the totals or FALSE.  If a call did wait on the pipe, the watchdog opens the pipe's
 // other end (kept under a second name), which ends the wait and fails the test.
 TEST_F(ChargeFile, PipeSwappedInNeverBlocks) {
     SetToday(1996, 1, 31);
@@ -245,9 +231,7 @@ TEST_F(ChargeFile, PipeSwappedInNeverBlocks) {
     });
     int calls = 0, totals = 0;
     for (; Seconds() < end; ++calls) {
-        pxtest::MessageBoxCalls().clear();
-        GetCharge(hOwner);
-        if (pxtest::MessageBoxCalls().empty()) {
+        if (GetCharge()) {
             totals++;
             EXPECT_EQ(lTCharge, 120);
         }
@@ -290,7 +274,7 @@ TEST_F(ChargeFile, FileCutAndGrownWhileRead) {
     });
     int nShort = 0;
     for (int n = 0; n < 300 || (nShort == 0 && n < 30000); n++) {
-        GetCharge(hOwner);
+        EXPECT_TRUE(GetCharge());
         EXPECT_GE(lTCharge, 0);
         EXPECT_LE(lTCharge, nRecords);
         EXPECT_EQ(lTMCharge, lTCharge);
@@ -300,10 +284,9 @@ TEST_F(ChargeFile, FileCutAndGrownWhileRead) {
     stop = true;
     writer.join();
     close(fd);
-    GetCharge(hOwner);
+    EXPECT_TRUE(GetCharge());
     EXPECT_EQ(lTCharge, nRecords);
     EXPECT_GT(nShort, 0);  // the file was caught cut short
-    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
 }
 
 // A stream that hands out its text in small reads, then fails.

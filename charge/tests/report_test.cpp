@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "charge.h"
 #include "pxtest_records.h"
@@ -97,13 +99,85 @@ TEST_F(Report, ReplacesAnOldReport) {
         old << std::string(5000, 'z');
     }
     SetToday(1996, 4, 30);
-    szZovLogPath[0] = '\0';  // no record file: the message, then a report of zeros
-    GetCharge(nullptr);
-    ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u);
+    szZovLogPath[0] = '\0';  // no record file: a report of zeros
+    ASSERT_FALSE(GetCharge());
     PutLog();
     PutLog();
     EXPECT_EQ(Written(), Expected());
     EXPECT_NE(Written().find("\r\n 0 : 96/04/01        0 \x89\x7e\r\n"), std::string::npos);
+}
+
+// In a directory others may write to, someone else's link of that name
+// leads nowhere: the file it points to is neither written nor made, and the
+// report is skipped silently.  The user's own link is followed as before,
+// and a regular file of another user's that the user may write is replaced
+// as before.  With or without the sticky bit, whatever the system's
+// protected_symlinks setting.
+TEST_F(Report, AnotherUsersLinkIsNeverFollowed) {
+    if (geteuid() != 0) GTEST_SKIP() << "planting another user's link needs root";
+    SetToday(1996, 1, 31);
+    GetDateStr(szDate);
+    const std::string victim = dir + "/victim.txt", made = dir + "/made.txt", mine = dir + "/mine.txt";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, uid_t>> links;  // from PAXMORA.LOG on: target, owner
+        std::string reached;                               // the file a report would land in
+        bool written;
+    } const cases[] = {
+        {"another user's link to the user's file", {{victim, pxtest::kNobody}}, victim, false},
+        {"another user's link to a file not there", {{made, pxtest::kNobody}}, made, false},
+        {"another user's relative link", {{"../victim.txt", pxtest::kNobody}}, victim, false},
+        {"the user's own link", {{mine, 0}}, mine, true},
+        {"the user's own relative link", {{"../mine.txt", 0}}, mine, true},
+        {"the user's link to another user's link", {{"next", 0}, {victim, pxtest::kNobody}}, victim, false},
+        {"the user's links in a row", {{"next", 0}, {"../mine.txt", 0}}, mine, true},
+    };
+    for (mode_t shared : {01777, 0777}) {
+        const std::string pub = dir + (shared & 01000 ? "/sticky" : "/open");
+        ASSERT_EQ(mkdir(pub.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(pub.c_str(), shared), 0);
+        ASSERT_EQ(chdir(pub.c_str()), 0);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shared & 01000 ? ", sticky" : ", no sticky bit"));
+            std::ofstream(victim, std::ios::binary) << "precious";
+            std::ofstream(mine, std::ios::binary) << "old report";
+            unlink(made.c_str());
+            std::string from = "PAXMORA.LOG";
+            for (const auto& [target, owner] : c.links) {
+                ASSERT_EQ(symlink(target.c_str(), from.c_str()), 0);
+                ASSERT_EQ(lchown(from.c_str(), owner, owner), 0);
+                from = "next";
+            }
+            pxtest::Reset();
+            PutLog();
+            std::ifstream in(c.reached, std::ios::binary);
+            std::ostringstream got;
+            got << in.rdbuf();
+            if (c.written) {
+                EXPECT_EQ(got.str(), Expected());
+            } else {
+                EXPECT_EQ(got.str(), c.reached == made ? "" : "precious");
+                EXPECT_EQ(access(made.c_str(), F_OK), -1);
+            }
+            EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+            unlink("PAXMORA.LOG");
+            unlink("next");
+        }
+        // A regular file of another user's, open to the user, as before
+        // (in a sticky directory the system's protected_regular has a say).
+        if (!(shared & 01000)) {
+            std::ofstream("PAXMORA.LOG") << "theirs";
+            ASSERT_EQ(chown("PAXMORA.LOG", pxtest::kNobody, pxtest::kNobody), 0);
+            ASSERT_EQ(chmod("PAXMORA.LOG", 0666), 0);
+            PutLog();
+            EXPECT_EQ(Written(), Expected());
+            unlink("PAXMORA.LOG");
+        }
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        rmdir(pub.c_str());
+    }
+    unlink(victim.c_str());
+    unlink(mine.c_str());
 }
 
 TEST_F(Report, SilentWhenItCannotBeCreated) {

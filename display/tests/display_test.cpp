@@ -302,7 +302,7 @@ TEST_F(DrawGraphTest, EmptyRecordFile) {
     lstrcpy(szZovLogPath, path);
     lMaxCharge = 5;  // GetCharge must clear it
     PxSetTime();
-    GetCharge(nullptr);
+    ASSERT_TRUE(GetCharge());
     remove(path);
     ASSERT_EQ(lMaxCharge, 0);
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #define FAR
 #define NEAR
@@ -190,6 +191,7 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
 
 // window styles
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -303,6 +305,7 @@ constexpr BYTE FF_MODERN = 0x30;
 // help
 constexpr UINT HELP_QUIT = 0x0002;
 constexpr UINT HELP_INDEX = 0x0003;
+constexpr UINT HELP_HELPONHELP = 0x0004;
 
 // common dialogs
 constexpr DWORD OFN_READONLY = 0x00000001;
@@ -385,9 +388,23 @@ UINT GetPrivateProfileInt(LPCSTR lpAppName, LPCSTR lpKeyName, INT nDefault, LPCS
 // A call with all three of section, key and value NULL writes any cached
 // changes of lpFileName to disk, as Windows does.
 BOOL WritePrivateProfileString(LPCSTR lpAppName, LPCSTR lpKeyName, LPCSTR lpString, LPCSTR lpFileName);
+// Not in Windows: the full path of the private profile file lpszFile (a bare
+// name) of program lpszProgram.  Beside the executable where it is run from a
+// place of its own and the file is there or can be made there; for an
+// installed program (under /usr or /opt), or where nothing can be made
+// beside it, the user's own $XDG_CONFIG_HOME/lpszProgram/lpszFile (by default
+// ~/.config/...), whose directories are made, private to the user, when it is
+// first written.  A name that is the executable itself is never used.  The
+// length, or 0 with lpszPath empty when no path fits nSize bytes.
+INT GetPrivateProfilePath(LPCSTR lpszProgram, LPCSTR lpszFile, LPSTR lpszPath, INT nSize);
 
 // ---- files and paths -----------------------------------------------------------
 INT GetModuleFileName(HINSTANCE hModule, LPSTR lpFilename, INT nSize);
+// Not in Windows: fopen() for "r"/"rb" (reading) and "w"/"wb" (made or
+// emptied for writing) that opens only a regular file and never waits; a
+// directory, a pipe or a device gives NULL.  For writing, a symbolic link is
+// followed only where the user owns it.
+FILE* OpenRegularFile(LPCSTR lpszPath, LPCSTR lpszMode);
 UINT GetWindowsDirectory(LPSTR lpBuffer, UINT uSize);
 LPSTR lstrcpy(LPSTR lpString1, LPCSTR lpString2);
 LPSTR lstrcat(LPSTR lpString1, LPCSTR lpString2);
@@ -396,3 +413,9 @@ INT lstrlen(LPCSTR lpString);
 // ---- common dialogs --------------------------------------------------------------
 BOOL GetOpenFileName(OPENFILENAME* lpofn);
 BOOL ChooseColor(CHOOSECOLOR* lpcc);
+
+// ---- the platform's own additions ---------------------------------------------------
+// The pointer's tip: lpszText is shown beside the pointer, in the system
+// font, while it rests in lprcTip (client coordinates); NULL takes the tip
+// away.  The client area's picture is not touched.
+BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip);

@@ -11,7 +11,7 @@
 
 #include "win16.h"
 
-namespace {
+namespace px {
 
 std::string ExecutablePath() {
     std::string buf(4096, '\0');
@@ -23,10 +23,6 @@ std::string ExecutablePath() {
     }
     return {};
 }
-
-}  // namespace
-
-namespace px {
 
 std::string ExecutableDir() {
     char path[4096];
@@ -42,7 +38,7 @@ std::string ExecutableDir() {
 // buffer is cut to nSize - 1 bytes; the result is always NUL-terminated.
 INT GetModuleFileName(HINSTANCE, LPSTR lpFilename, INT nSize) {
     if (lpFilename == nullptr || nSize <= 0) return 0;
-    std::string path = ExecutablePath();
+    std::string path = px::ExecutablePath();
     size_t n = std::min(path.size(), static_cast<size_t>(nSize - 1));
     std::memcpy(lpFilename, path.data(), n);
     lpFilename[n] = '\0';

@@ -5,6 +5,10 @@
 
 namespace px {
 
+// The executable's whole path, however long, as GetModuleFileName gives it
+// ("" when it cannot be told).
+std::string ExecutablePath();
+
 // The directory of the executable, as file-system bytes ("/" or "." at worst).
 std::string ExecutableDir();
 

@@ -23,7 +23,9 @@
 #include <string_view>
 #include <utility>
 
+#include "file.h"
 #include "inifile.h"
+#include "profilepath.h"
 #include "win16.h"
 
 namespace {
@@ -62,11 +64,11 @@ bool WriteAt(int fd, off_t at, std::string_view bytes) {
 // nullopt: the file exists but cannot be read as a settings file (a
 // directory, a pipe, unreadable, too big).  A missing file reads as empty.
 std::optional<px::ini::File> Load(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = px::OpenRegular(path.c_str(), O_RDONLY);
     if (fd < 0) return errno == ENOENT ? std::optional<px::ini::File>(px::ini::File{}) : std::nullopt;
     struct stat st {};
     std::optional<px::ini::File> result;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileBytes) {
+    if (fstat(fd, &st) == 0 && st.st_size <= kMaxFileBytes) {
         if (auto bytes = ReadAll(fd)) result.emplace(std::move(*bytes));
     }
     close(fd);
@@ -117,11 +119,9 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
 //   3. once that is on disk, the file is cut to the new length.
 // Only a write cut short in the middle (one of more than a page) can mix.
 bool RewriteInPlace(const std::string& target, const std::string& bytes) {
-    int fd = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = px::OpenRegular(target.c_str(), O_RDWR);
     if (fd < 0) return false;
-    struct stat st {};
-    std::optional<std::string> old;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) old = ReadAll(fd);
+    std::optional<std::string> old = ReadAll(fd);
     bool ok = old.has_value();
     const size_t oldSize = ok ? old->size() : 0;
     if (ok && bytes.size() > oldSize) {
@@ -182,6 +182,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
             std::free(real);
         }
     }
+    if (!exists) px::MakeProfileDirectories(path);
     size_t slash = target.rfind('/');
     std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);

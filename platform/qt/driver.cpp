@@ -55,6 +55,9 @@ const Driver kQtDriver = {
     .deleteFont = qt::DeleteFont,
     .textWidth = qt::TextWidth,
     .drawText = qt::DrawText,
+    .showHelp = qt::ShowHelp,
+    .closeHelp = qt::CloseHelp,
+    .setTip = qt::SetTip,
 };
 
 }  // namespace

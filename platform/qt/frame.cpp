@@ -3,6 +3,10 @@
 #include "frame.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -23,6 +27,37 @@ bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);  // the window procedure hears of every move
+}
+
+void ClientView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    WindowSystemPointer(hwnd_, Point{at.x(), at.y()});
+}
+
+// The tip comes when the pointer has rested (Qt's tool-tip event), and goes
+// as soon as the pointer leaves its rectangle.
+bool ClientView::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    if (!tip_.isEmpty() && tipRect_.contains(help->pos()))
+        QToolTip::showText(help->globalPos(), tip_, this, tipRect_);
+    else
+        QToolTip::hideText();
+    return true;
+}
+
+void ClientView::SetTip(const QString& text, QRect rect) {
+    const bool changed = text != tip_ || rect != tipRect_;
+    tip_ = text;
+    tipRect_ = rect;
+    if (!changed || !QToolTip::isVisible()) return;
+    // A tip on screen follows at once: the new text, or none.
+    const QPoint pointer = mapFromGlobal(QCursor::pos());
+    if (!tip_.isEmpty() && tipRect_.contains(pointer))
+        QToolTip::showText(QCursor::pos(), tip_, this, tipRect_);
+    else
+        QToolTip::hideText();
 }
 
 void ClientView::paintEvent(QPaintEvent*) {
@@ -51,6 +86,8 @@ Qt::WindowFlags FlagsOf(DWORD style) {
 
 Frame::Frame(HWND hwnd, DWORD style, QMenuBar* menu)
     : QWidget(nullptr, FlagsOf(style)), hwnd_(hwnd), menu_(menu), view_(new ClientView(hwnd, this)) {
+    // The day's figure is there to be read whether or not the window has the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     if (menu_ != nullptr) {
         menu_->setParent(this);
         menu_->setNativeMenuBar(false);  // inside the window, as on Windows
@@ -314,6 +351,13 @@ void ShowFrame(Frame* frame, FrameShow how) {
 void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }
 void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
 void Present(Frame* frame) { frame->Present(); }
+
+void SetTip(Frame* frame, std::string_view text, Rect rect) {
+    // Tips are in the system font, as the program's dialogs are.
+    static const bool fontSet = (QToolTip::setFont(DialogFont()), true);
+    (void)fontSet;
+    frame->View()->SetTip(FromCp932(text), QRect(rect.x, rect.y, rect.width, rect.height));
+}
 
 }  // namespace qt
 }  // namespace px

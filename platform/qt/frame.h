@@ -16,12 +16,19 @@ class ClientView : public QWidget {
     Q_OBJECT
 public:
     ClientView(HWND hwnd, QWidget* parent);
+    void SetTip(const QString& text, QRect rect);
+    const QString& Tip() const { return tip_; }
+    QRect TipRect() const { return tipRect_; }
 
 protected:
+    bool event(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     HWND hwnd_;
+    QString tip_;  // shown while the pointer rests in tipRect_
+    QRect tipRect_;
 };
 
 class Frame : public QWidget {
@@ -39,6 +46,7 @@ public:
     QMargins Decor() const;
     void LayOut();
     void Present() { view_->update(); }
+    ClientView* View() const { return view_; }
     void Forget() { hwnd_ = nullptr; }  // the window is gone; events go nowhere
     HWND hwnd() const { return hwnd_; }
     // The position last asked for, where the window system tells none.

@@ -37,8 +37,10 @@ const char kUsage[] =
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Settings: paxmora.ini beside the program, or ~/.config/paxmora/paxmora.ini\n"
-    "where the program's directory cannot be written.  See paxmora(1).\n";
+    "Settings: installed (under /usr or /opt), each user's own\n"
+    "$XDG_CONFIG_HOME/paxmora/paxmora.ini (by default ~/.config/paxmora/);\n"
+    "run from a directory of your own, paxmora.ini beside the program where\n"
+    "it can be, else the per-user file.  See paxmora(1).\n";
 const char kVersion[] = "paxmora 1.00\n";
 
 const char* Option(int argc, char** argv, const char* name) {
@@ -162,6 +164,7 @@ int main(int argc, char** argv) {
     static HINSTANCE__ instance;
     INT result = WINMAIN(&instance, nullptr, cmdLine, SW_SHOWNORMAL);
     px::FinishPreparingFonts();
+    px::qt::CloseHelp();  // help windows go with the program
     px::DestroyAllWindows();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -85,6 +85,7 @@ void ShowFrame(Frame* frame, FrameShow how);
 void SetFrameTitle(Frame* frame, std::string_view title);
 void SetFrameIcon(Frame* frame, const rc::Icon& icon);
 void Present(Frame* frame);
+void SetTip(Frame* frame, std::string_view text, Rect rect);
 MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
 BOOL CheckMenuItem(MenuBar* bar, UINT item, UINT flags);
 INT MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
@@ -99,6 +100,8 @@ FontMetrics CreateFont(const FontRequest& request);
 void DeleteFont(int id);
 int TextWidth(int font, std::string_view text);
 void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text, COLORREF color);
+bool ShowHelp(std::string_view path, std::string_view document);
+void CloseHelp();
 }  // namespace qt
 
 }  // namespace px

@@ -1,8 +1,11 @@
-// WinHelp.  A Linux desktop has no viewer for Windows help files, so WinHelp
-// looks for the file and tells the user what it found.  It never hands the
-// name to a shell or another program.
+// WinHelp.  The help viewer is the platform's own: a help document of ours
+// (HTML text in CP932) is shown in a help window of the driver's.  A Windows
+// help file, or a name found nowhere, gets a message saying so.  The name is
+// never handed to a shell or another program.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -53,31 +56,77 @@ std::string FileSystemName(std::string file) {
     return file;
 }
 
+// Where an installed program's help documents lie: share/paxmora beside
+// the bin directory of the executable (/usr/share/paxmora for /usr/bin).
+std::string DataDir() { return JoinPath(ExecutableDir(), "../share/paxmora"); }
+
 // Where the help file is, or "" when it is nowhere.  A bare name is looked
-// for beside the executable, in the current directory and in the Windows
-// directory.
+// for beside the executable, in the current directory, in the Windows
+// directory and among the installed documents; a name in the Windows
+// directory also among the installed documents, as they are the system's.
 std::string LocateHelp(const std::string& file) {
     size_t slash = file.find_last_of('/');
     if (slash != std::string::npos) {
         std::string dir = slash == 0 ? "/" : file.substr(0, slash);
-        return FindIn(dir, file.substr(slash + 1));
+        std::string base = file.substr(slash + 1);
+        if (std::string found = FindIn(dir, base); !found.empty()) return found;
+        struct stat asked {}, windows {};
+        if (stat(dir.c_str(), &asked) == 0 && stat(ExecutableDir().c_str(), &windows) == 0 &&
+            asked.st_dev == windows.st_dev && asked.st_ino == windows.st_ino)
+            return FindIn(DataDir(), base);
+        return "";
     }
     // The Windows directory is the executable's own, searched first already.
-    for (const std::string& dir : {ExecutableDir(), std::string(".")})
+    for (const std::string& dir : {ExecutableDir(), std::string("."), DataDir()})
         if (std::string found = FindIn(dir, file); !found.empty()) return found;
     return "";
+}
+
+// A help document is never larger than this; a bigger file is not one.
+constexpr off_t kDocumentMax = 1 << 20;
+
+// The bytes of a help document of ours, or "" when the file is not one:
+// HTML text (its first non-blank byte "<"), not a Windows help file.  Only
+// a regular file is read, and opening it never waits.
+std::string ReadDocument(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string bytes;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kDocumentMax) {
+        bytes.resize(size_t(kDocumentMax) + 1);
+        size_t got = 0;
+        for (ssize_t n; got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
+            got += size_t(n);
+        bytes.resize(got > size_t(kDocumentMax) ? 0 : got);
+    }
+    close(fd);
+    size_t first = bytes.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos || bytes[first] != '<') return "";
+    return bytes;
 }
 
 }  // namespace
 
 BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     std::string file = lpHelpFile ? lpHelpFile : "";
-    if (px::Drv().noteHelp != nullptr) px::Drv().noteHelp(hWnd, file, uCommand, dwData);
-    if (uCommand == HELP_QUIT || file.empty()) return TRUE;
+    px::Drv().noteHelp(hWnd, file, uCommand, dwData);
+    if (uCommand == HELP_QUIT) {
+        px::Drv().closeHelp();
+        return TRUE;
+    }
+    // Help on help is the system's own document, whatever file is named.
+    if (uCommand == HELP_HELPONHELP) file = "WINHELP.HLP";
+    if (file.empty()) return TRUE;
 
     // The name is shown with the file system's separator, never run.
     std::string name = FileSystemName(file);
-    bool found = !LocateHelp(name).empty();
+    std::string path = LocateHelp(name);
+    bool found = !path.empty();
+    if (found) {
+        std::string document = ReadDocument(path);
+        if (!document.empty() && px::Drv().showHelp(path, document)) return TRUE;
+    }
     std::string text = px::Utf8ToCp932("ヘルプファイル「") + name +
                        px::Utf8ToCp932(found ? "」は、この環境では表示できません。" : "」が見つかりません。");
     MessageBox(hWnd, text.c_str(), px::Utf8ToCp932("ヘルプ").c_str(),

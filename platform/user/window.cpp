@@ -238,6 +238,12 @@ void WindowSystemExposed(HWND hwnd) {
     if (Window* w = Find(hwnd)) Invalidate(*w, w->surface.GetRect(), true);
 }
 
+void WindowSystemPointer(HWND hwnd, Point client) {
+    Window* w = Find(hwnd);
+    if (w == nullptr || w->destroying) return;
+    SendMessage(hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(WORD(client.x), WORD(client.y)));
+}
+
 void WindowSystemClose(HWND hwnd) {
     // A move made just before is taken in first: the procedure closes
     // knowing where the window is.
@@ -488,6 +494,18 @@ BOOL MoveWindow(HWND hWnd, INT x, INT y, INT nWidth, INT nHeight, BOOL bRepaint)
 BOOL IsIconic(HWND hWnd) {
     Window* w = Find(hWnd);
     return w != nullptr && w->iconic ? TRUE : FALSE;
+}
+
+BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip) {
+    Window* w = Find(hWnd);
+    if (w == nullptr || w->frame == nullptr) return FALSE;
+    if (lpszText == nullptr || lprcTip == nullptr) {
+        Drv().setTip(w->frame, "", Rect{});
+        return TRUE;
+    }
+    Drv().setTip(w->frame, lpszText,
+                 Rect::FromEdges(lprcTip->left, lprcTip->top, lprcTip->right, lprcTip->bottom));
+    return TRUE;
 }
 
 void SetWindowText(HWND hWnd, LPCSTR lpString) {

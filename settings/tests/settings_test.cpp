@@ -1,6 +1,8 @@
 // The settings file: its name beside the executable, every key with its
 // default, the colour encoding, and saving all keys in one replacement.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "pxtest_profile.h"
 #include "pxtest_support.h"
@@ -129,11 +132,80 @@ TEST_F(SettingsPath, ElsewhereItIsInTheUsersConfigurationDirectory) {
         EnvVar xdg2("XDG_CONFIG_HOME", xdgValue);
         EXPECT_EQ(IniPathFor("/nowhere/paxmora"), d + "/home/.config/paxmora/paxmora.ini");
     }
-    // With no home either, only the place beside it is left.
-    EnvVar xdg3("XDG_CONFIG_HOME", nullptr);
-    EnvVar noHome("HOME", nullptr);
-    EXPECT_EQ(IniPathFor("/nowhere/paxmora"), "/nowhere/paxmora.ini");
-    EXPECT_EQ(IniPathFor(deep + "/paxm"), "");
+}
+
+// Without HOME (or with one that is no absolute path) the user database
+// says where the home is, as for every program.
+TEST_F(SettingsPath, WithNoHomeInTheEnvironmentTheUserDatabaseGivesIt) {
+    const passwd* pw = getpwuid(geteuid());
+    ASSERT_NE(pw, nullptr);
+    const std::string home = pw->pw_dir;
+    ASSERT_EQ(home[0], '/');
+    const std::string deep = dir.string() + "/" + std::string(246 - dir.string().size(), 'd');
+    fs::create_directories(deep);
+    EnvVar noXdg("XDG_CONFIG_HOME", nullptr);
+    for (const char* value : {static_cast<const char*>(nullptr), "", "relative"}) {
+        SCOPED_TRACE(value ? value : "unset");
+        EnvVar noHome("HOME", value);
+        EXPECT_EQ(IniPathFor("/nowhere/paxmora"), home + "/.config/paxmora/paxmora.ini");
+        EXPECT_EQ(IniPathFor(deep + "/paxm"), home + "/.config/paxmora/paxm.ini");  // too long beside it
+    }
+}
+
+// An installed program never keeps its settings beside the executable,
+// whoever runs it: root could write there, and would take every user's.
+TEST_F(SettingsPath, AnInstalledProgramKeepsThemPerUserForEveryone) {
+    const std::string d = dir.string(), own = d + "/cfg/paxmora/";
+    struct Case {
+        std::string module, ini;
+    } const installed[] = {
+        {"/usr/bin/paxmora", own + "paxmora.ini"},
+        {"/usr/local/bin/paxmora", own + "paxmora.ini"},
+        {"/usr/games/PAXMORA.EXE", own + "PAXMORA.INI"},
+        {"/opt/paxmora/bin/paxmora", own + "paxmora.ini"},
+    };
+    for (bool ordinary : {false, true}) {
+        SCOPED_TRACE(ordinary ? "an ordinary user" : "the test's user");
+        std::optional<pxtest::AsOrdinaryUser> user;
+        if (ordinary) user.emplace();
+        for (const auto& c : installed) EXPECT_EQ(IniPathFor(c.module), c.ini) << c.module;
+    }
+    // Only the system's /usr and /opt count: folders of the user's own by
+    // those names are places of the user's own.
+    for (const std::string sub : {"/usr/bin", "/opt"}) {
+        fs::create_directories(d + sub);
+        EXPECT_EQ(IniPathFor(d + sub + "/paxmora"), d + sub + "/paxmora.ini");
+    }
+}
+
+// A settings file beside the program that would be the program itself (a
+// program named TOOL.INI, or a link between the two names) is never used:
+// the settings go to the user's own file and the program stays whole.
+TEST_F(SettingsPath, TheExecutableItselfIsNeverTheSettingsFile) {
+    const std::string d = dir.string(), own = d + "/cfg/paxmora/";
+    const std::string program = "\x7f" "ELF the program";
+    for (const char* name : {"TOOL.INI", "HARD.EXE", "SOFT.EXE", "lower.ini"})
+        std::ofstream(d + "/" + name, std::ios::binary) << program;
+    ASSERT_EQ(link((d + "/HARD.EXE").c_str(), (d + "/HARD.INI").c_str()), 0);
+    ASSERT_EQ(symlink("SOFT.EXE", (d + "/SOFT.INI").c_str()), 0);
+    struct Case {
+        std::string module, ini, program;
+    } const cases[] = {
+        {d + "/TOOL.INI", own + "TOOL.INI", d + "/TOOL.INI"},
+        {d + "/HARD.EXE", own + "HARD.INI", d + "/HARD.EXE"},
+        {d + "/SOFT.EXE", own + "SOFT.INI", d + "/SOFT.EXE"},
+        {d + "/lower.ini", d + "/lower.INI", d + "/lower.ini"},  // differing in case, it is another file
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        EXPECT_EQ(IniPathFor(c.module), c.ini);
+        PutIniSettings(1, 2, "/r/zov.log", 1);
+        EXPECT_EQ(GetIniWindowY(), 2);
+        std::ifstream in(c.program, std::ios::binary);
+        std::stringstream bytes;
+        bytes << in.rdbuf();
+        EXPECT_EQ(bytes.str(), program);
+    }
 }
 
 TEST_F(SettingsPath, AReadOnlyDirectoryKeepsAFileThatIsThere) {
@@ -162,6 +234,37 @@ TEST_F(SettingsPath, TheConfigurationDirectoryIsMadeAtTheFirstSave) {
     EXPECT_STREQ(szPath, "/r/zov.log");
     EXPECT_EQ(GetIniWindowY(), 2);
     EXPECT_FALSE(fs::exists("/nowhere/paxmora.ini"));
+}
+
+// Every directory made for the settings file is the user's alone, whatever
+// the umask; directories that are there already are left as they are.
+TEST_F(SettingsPath, EveryDirectoryMadeForThemIsTheUsersAlone) {
+    const std::string d = dir.string();
+    fs::create_directories(d + "/home");
+    fs::permissions(d + "/home", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                     fs::perms::others_read | fs::perms::others_exec);
+    EnvVar home("HOME", (d + "/home").c_str());
+    struct Case {
+        const char* xdg;
+        std::vector<std::string> made;
+    } const cases[] = {
+        {nullptr, {d + "/home/.config", d + "/home/.config/paxmora"}},
+        {"/x/y/cfg", {d + "/x", d + "/x/y", d + "/x/y/cfg", d + "/x/y/cfg/paxmora"}},
+    };
+    const mode_t saved = umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.xdg ? c.xdg : "no XDG_CONFIG_HOME");
+        EnvVar xdg2("XDG_CONFIG_HOME", c.xdg ? (d + c.xdg).c_str() : nullptr);
+        ASSERT_EQ(IniPathFor("/nowhere/paxmora"), c.made.back() + "/paxmora.ini");
+        PutIniSettings(1, 2, "/r/zov.log", 1);
+        for (const std::string& made : c.made)
+            EXPECT_EQ(fs::status(made).permissions() & fs::perms::all, fs::perms::owner_all) << made;
+        EXPECT_EQ(GetIniWindowY(), 2);
+    }
+    umask(saved);
+    EXPECT_EQ(fs::status(d + "/home").permissions() & fs::perms::all,
+              fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                  fs::perms::others_exec);
 }
 
 TEST_F(Settings, MissingFileGivesEveryDefault) {

@@ -6,6 +6,8 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
+#include <QApplication>
+#include <QTextBrowser>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -358,6 +360,63 @@ TEST_F(Help, TellsTheUserAndNeverRunsTheName) {
     }
     // Nothing ran: the directory holds only the two help files.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir()), {}), 2);
+}
+
+// The visible help windows, by title.
+std::vector<QWidget*> HelpWindows(const QString& title) {
+    std::vector<QWidget*> found;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->findChild<QTextBrowser*>() != nullptr && w->windowTitle() == title)
+            found.push_back(w);
+    return found;
+}
+
+TEST_F(Help, ADocumentOfOursOpensInOneWindowPerFileAndHelpOnHelpIsTheSystems) {
+    auto document = [](const char* title, const char* text) {
+        return Cp932((std::string("<!DOCTYPE html><html><head><title>") + title +
+                      "</title></head><body><h1><a name=\"top\"></a>" + text + "</h1></body></html>")
+                         .c_str());
+    };
+    std::ofstream(Dir() + "/PAXMORA.HLP") << document("テストの手引き", "本文の見出し");
+    std::ofstream(Dir() + "/WINHELP.HLP") << document("使い方", "窓の使い方");
+    const struct {
+        const char* file;
+        UINT command;
+        const char* title;
+        const char* text;
+    } cases[] = {
+        {"PAXMORA.HLP", HELP_INDEX, "テストの手引き", "本文の見出し"},
+        {"PAXMORA.HLP", HELP_INDEX, "テストの手引き", "本文の見出し"},  // the same window again
+        {"PAXMORA.HLP", HELP_HELPONHELP, "使い方", "窓の使い方"},     // whatever file is named
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_TRUE(WinHelp(reinterpret_cast<HWND>(0x42), c.file, c.command, 0));
+        pxtest::ProcessEvents();
+        std::vector<QWidget*> shown = HelpWindows(QString::fromUtf8(c.title));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0]->isWindow());
+        EXPECT_EQ(shown[0]->parentWidget(), nullptr);
+        EXPECT_TRUE(shown[0]->findChild<QTextBrowser*>()->toPlainText().contains(QString::fromUtf8(c.text)));
+    }
+    EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+    // HELP_QUIT closes them all, and they are gone for good.
+    EXPECT_TRUE(WinHelp(reinterpret_cast<HWND>(0x42), "PAXMORA.HLP", HELP_QUIT, 0));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(w->findChild<QTextBrowser*>(), nullptr);
+}
+
+TEST_F(Help, AFileThatIsNoDocumentOfOursStillGetsTheMessage) {
+    const std::string big = "<html>" + std::string(1 << 20, ' ');  // past the largest document
+    const char* const files[] = {"?_\x03\x00binary", "", "   plain text", big.c_str()};
+    for (const char* content : files) {
+        ClearRecords();
+        std::ofstream(Dir() + "/PAXMORA.HLP", std::ios::binary | std::ios::trunc) << content;
+        EXPECT_FALSE(WinHelp(reinterpret_cast<HWND>(0x42), "PAXMORA.HLP", HELP_INDEX, 0));
+        ASSERT_EQ(pxtest::MessageBoxCalls().size(), 1u) << std::string(content).substr(0, 20);
+        EXPECT_NE(pxtest::MessageBoxCalls()[0].text.find(Cp932("表示できません")), std::string::npos);
+    }
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(w->isVisible() && w->findChild<QTextBrowser*>());
 }
 
 }  // namespace
