@@ -98,22 +98,24 @@ TEST_F(EndToEnd, ManyResizesInARowLeaveTheSizeAsItWas) {
 // A display whose listener takes the connection and never answers: the
 // program gives up after a few seconds with the usual line.
 TEST_F(EndToEnd, ADisplayThatNeverAnswersIsGivenUp) {
-    int n = 7450;
-    std::string name, display;
-    do {
-        name = "/tmp/.X11-unix/X";
-        name += std::to_string(n++);
-    } while (fs::exists(name));
-    display = ":";
-    display += name.substr(name.rfind('X') + 1);
-    // The abstract name is the one X clients try first on Linux.
+    // The abstract name is the one X clients try first on Linux; a number
+    // no server and no other run of this test holds.
     const int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    name.copy(address.sun_path + 1, name.size());
-    const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    std::string display;
+    for (int n = 7450; display.empty() && n < 7650; n++) {
+        std::string name = "/tmp/.X11-unix/X";
+        name += std::to_string(n);
+        if (fs::exists(name)) continue;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        name.copy(address.sun_path + 1, name.size());
+        const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0) continue;
+        display = ":";
+        display += std::to_string(n);
+    }
+    ASSERT_NE(display, "") << "no free display number";
     ASSERT_EQ(listen(listener, 8), 0);
     Program p(dir, display);
     p.Start();
