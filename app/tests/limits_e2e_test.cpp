@@ -112,8 +112,9 @@ TEST_F(EndToEnd, ADisplayThatNeverAnswersIsGivenUp) {
         name.copy(address.sun_path + 1, name.size());
         const socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
         if (bind(listener, reinterpret_cast<sockaddr*>(&address), length) != 0) continue;
-        display = ":";
-        display += std::to_string(n);
+        std::string number(1, ':');
+        number.append(std::to_string(n));
+        display = std::move(number);
     }
     ASSERT_NE(display, "") << "no free display number";
     ASSERT_EQ(listen(listener, 8), 0);
