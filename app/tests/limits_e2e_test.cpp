@@ -41,8 +41,9 @@ std::string LastLine(std::string text) {
 TEST_F(EndToEnd, ALostDisplaySavesTheSettingsWithTheLastPosition) {
     PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {{0, 100}});
-    // Nothing open when the display goes, the About box, the colour dialog.
-    for (const std::string keys : {"", "alt+h a", "alt+o c g"}) {
+    // Something the program answers after the move, so it has taken the
+    // move in: the dated title switched off, the About box, the colour dialog.
+    for (const std::string keys : {"alt+o t", "alt+h a", "alt+o c g"}) {
         SCOPED_TRACE(keys);
         WriteSettings();
         ManagedDisplay screen(false);
@@ -51,10 +52,10 @@ TEST_F(EndToEnd, ALostDisplaySavesTheSettingsWithTheLastPosition) {
         std::string win = p.WaitWindow("^Paxmora - ");
         ASSERT_NE(win, "");
         ASSERT_TRUE(p.MoveTo(win, 210, 170));
-        if (!keys.empty()) {
-            Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 " + keys);
-            ASSERT_TRUE(WaitFor([&] { return p.FindAll(".").find('\n') != std::string::npos; })) << "no box";
-        }
+        Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 " + keys);
+        ASSERT_TRUE(WaitFor([&] {
+            return keys == "alt+o t" ? p.Name(win) == "Paxmora" : p.FindAll(".").find('\n') != std::string::npos;
+        })) << "no answer to " << keys;
         kill(screen.xvfb, SIGKILL);
         EXPECT_EQ(p.Wait(), 1) << p.Err();
         auto ini = ReadIni(p.Ini());
