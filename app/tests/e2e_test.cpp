@@ -161,6 +161,32 @@ TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
     fs::permissions(bin, fs::perms::owner_all);
 }
 
+// A program named TOOL.INI would be its own settings file beside itself: it
+// never writes there, keeps its settings in the user's own file, and starts
+// again as it did.
+TEST_F(EndToEnd, AProgramNamedLikeItsSettingsFileIsNeverWrittenOver) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const std::string own = dir + "/cfg/paxmora/TOOL.INI", tool = dir + "/TOOL.INI";
+    fs::create_directories(dir + "/cfg/paxmora");
+    WriteText(own, "[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    Program p(dir, Display());
+    fs::rename(p.exe, tool);
+    p.exe = tool;
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "") << "no main window";
+        EXPECT_TRUE(p.MoveTo(win, 123, 145));
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_EQ(ReadIni(own)["Window/X"], "123");
+        EXPECT_TRUE(ReadText(tool) == ReadText(PAXMORA_EXE)) << "the program was written over";
+    }
+}
+
 TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     PXTEST_NEED_XVFB();
     ManagedDisplay screen(false);  // keystrokes below
@@ -172,7 +198,9 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     fs::create_directories(dir + "/cfg/paxmora");
     WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
     Program p(dir, screen.name, deep);
-    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    // In a locale without UTF-8 (LANG unset, as on a fresh system) too, the
+    // box's Japanese title reaches every title property (found by it below).
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}, {"LANG", ""}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     p.Start();
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "");
@@ -469,6 +497,39 @@ TEST_F(EndToEnd, EndSignalsCloseTheWindowAndSaveTheSettings) {
     }
 }
 
+// Bytes the program has read so far, from /proc (0 once it is gone).
+long long BytesRead(pid_t pid) {
+    std::string io = ReadText("/proc/" + std::to_string(pid) + "/io");
+    size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::atoll(io.c_str() + at + 7);
+}
+
+// A signal during a long reading of the record file (a sparse file of a
+// terabyte, read at start on every reader thread) ends the reading, and the
+// program closes as its close box closes it.
+TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
+    PXTEST_NEED_XVFB();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const std::string run = dir + "/" + std::to_string(sig);  // a copy of its own each time
+        fs::create_directory(run);
+        WriteText(run + "/paxmora.ini", "[Path]\nZovLogPath=" + run + "/records.txt\n");
+        {
+            int fd = open((run + "/records.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, off_t(1) << 40), 0);
+            close(fd);
+        }
+        Program p(run, Display());
+        p.Start();
+        ASSERT_TRUE(WaitFor([&] { return BytesRead(p.pid) > (200 << 20); }, kStartMs)) << "no reading";
+        kill(p.pid, sig);
+        EXPECT_EQ(p.Wait(10000), 0);
+        EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+        EXPECT_EQ(p.Err(), "");
+    }
+}
+
 // At the first start the file dialog is up before the window: a signal
 // cancels it (and the message that follows), and the program still ends
 // the normal way.
@@ -491,8 +552,10 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
     Program p(dir, Display());
     p.Start();
     ASSERT_NE(p.WaitWindow("^Paxmora - "), "");
-    // Stopped, the program takes both signals in one go when it goes on.
+    // Stopped, the program takes both signals in one go when it goes on
+    // (SIGCONT would drop a stop still pending, so the stop is waited for).
     kill(p.pid, SIGSTOP);
+    ASSERT_TRUE(WaitFor([&] { return p.State() == 'T'; })) << p.State();
     kill(p.pid, SIGINT);
     kill(p.pid, SIGTERM);
     kill(p.pid, SIGCONT);

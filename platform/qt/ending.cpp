@@ -4,10 +4,13 @@
 //
 // A signal handler may do next to nothing, so it only writes a byte to a
 // pipe; the pipe wakes the event loop, and the closing happens there.  A
+// reading of the record file under way (on the main thread, outside the
+// loop) is told to end as well, so that the loop comes back at once.  A
 // second signal while the first is being handled ends the program at once.
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <atomic>
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #include <cerrno>
@@ -19,21 +22,24 @@
 #include <vector>
 
 #include "frame.h"
+#include "kernel/slices.h"
 
 namespace px {
 namespace {
 
 int wakeFds[2] = {-1, -1};
-volatile std::sig_atomic_t received = 0;
+// Set by the first signal.  Two signals may be handled at the same moment
+// by two threads; test-and-set lets exactly one of them be the first.
+std::atomic_flag received = ATOMIC_FLAG_INIT;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void OnSignal(int sig) {
-    if (received) {
+    if (received.test_and_set()) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
         return;
     }
-    received = 1;
+    EndReadings();
     const int saved = errno;
     const char byte = char(sig);
     [[maybe_unused]] ssize_t n = write(wakeFds[1], &byte, 1);
