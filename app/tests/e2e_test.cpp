@@ -323,6 +323,46 @@ TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
     fs::permissions(bin, fs::perms::owner_all);
 }
 
+// The file and colour dialogs keep nothing of their own (history, last
+// directory, custom colours): after both have been open the user's home
+// holds no file, and the program's directory only its settings besides what
+// was there.
+TEST_F(EndToEnd, TheDialogsLeaveNoFileOfTheToolkitBehind) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    const std::string home = dir + "/home";
+    fs::create_directories(home);
+    Program p(dir, screen.name);
+    p.env = {{"HOME", home}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}};
+    p.Start();
+    const std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    const struct {
+        const char* keys;
+        const char* title;
+    } dialogs[] = {{"alt+f o", "^料金記録ファイル選択$"}, {"alt+o c g", "^色の設定$"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        std::string box;
+        for (int attempt = 0; attempt < 5 && box.empty(); ++attempt) {
+            p.Key(win, std::string("--delay 100 ") + d.keys);
+            WaitFor([&] { return !(box = p.Find(d.title)).empty(); }, 3000);
+        }
+        ASSERT_NE(box, "");
+        p.Key(box, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return p.Find(d.title).empty(); }));
+    }
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (!entry.is_directory() && !entry.is_socket()) made.push_back(fs::relative(entry.path(), dir));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"paxmora", "paxmora.ini", "records.txt", "stderr.txt"}));
+}
+
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
     PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {});
