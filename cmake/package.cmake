@@ -1,4 +1,5 @@
 # The Debian package: `cmake --workflow --preset package` configures, builds
+# (with Debian's hardened build flags, cmake/buildflags.cmake)
 # and writes build/package/paxmora_<version>_<arch>.deb with CPack.  Its
 # dependencies are what dpkg-shlibdeps finds the executable linked against,
 # plus what it loads at run time without linking: the mincho and Konatu

@@ -50,6 +50,7 @@ constexpr Driver kNone = {
     .showHelp = [](std::string_view, std::string_view) { return false; },
     .closeHelp = [] {},
     .setTip = [](Frame*, std::string_view, int, Rect) {},
+    .showBusy = [](bool) {},
 };
 
 // Every entry once; a new one needs its default above and its name here.
@@ -61,7 +62,7 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
     &Driver::chooseColor, &Driver::createDialog, &Driver::runDialog, &Driver::endDialog, &Driver::destroyDialog,
     &Driver::createFont, &Driver::deleteFont, &Driver::textWidth, &Driver::drawText, &Driver::showHelp,
-    &Driver::closeHelp, &Driver::setTip);
+    &Driver::closeHelp, &Driver::setTip, &Driver::showBusy);
 
 template <class Fn>
 constexpr void ForEachEntry(Fn&& fn) {
@@ -89,6 +90,8 @@ const Driver& Drv() {
     }
     return current;
 }
+
+bool DriverSet() { return set; }
 
 void SetDriver(const Driver* driver) {
     current = *driver;

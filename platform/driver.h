@@ -81,12 +81,17 @@ struct Driver {
     // The pointer's tip over a frame's client area, in `font`, while the
     // pointer is in `rect` (client pixels); "" takes it away.
     void (*setTip)(Frame* frame, std::string_view text, int font, Rect rect) = nullptr;
+
+    // The busy pointer over every window of the program, or the usual one
+    // again; shown at once, while the main thread is kept from the event loop.
+    void (*showBusy)(bool busy) = nullptr;
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
 // keeps a copy, with the defaults filled in.
 const Driver& Drv();
 void SetDriver(const Driver* driver);
+bool DriverSet();  // false in a tool that shows nothing
 
 // ---- the notices coming back, given by user/ -----------------------------------
 void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry tells
