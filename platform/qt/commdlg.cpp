@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace {
 
