@@ -10,10 +10,6 @@
 
 namespace px {
 
-namespace rc {
-struct Menu;
-}  // namespace rc
-
 class Frame;        // a top-level window: menu bar and the view of the client surface
 class MenuBar;      // the menu bar of one frame, owned by it
 class DialogFrame;  // a dialog box with its controls
@@ -39,7 +35,7 @@ struct Driver {
     bool (*frameVisible)(Frame* frame) = nullptr;
     void (*showFrame)(Frame* frame, FrameShow how) = nullptr;
     void (*setFrameTitle)(Frame* frame, std::string_view title) = nullptr;
-    void (*setFrameIcon)(Frame* frame, const rc::Icon& icon) = nullptr;
+    void (*setFrameIcon)(Frame* frame, const IconImage& icon) = nullptr;
     void (*present)(Frame* frame) = nullptr;  // the client surface has changed
 
     // menu bars
@@ -99,6 +95,7 @@ void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
 void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
 void WindowSystemClose(HWND hwnd);
+void WindowSystemGone();  // the display is lost and the process ends next
 void MenuChosen(HWND owner, WORD id);
 // In dialog `hdlg`: a click on control `control`, or Enter or a cancel
 // (Escape, Alt+F4, the close box) while `control` has the focus (-1: none).
@@ -107,6 +104,5 @@ void DialogInputGiven(HWND hdlg, DialogInput input, int control);
 const Surface* ClientSurface(HWND hwnd);  // nullptr when the window is gone
 Frame* FrameOf(HWND hwnd);
 void DestroyAllWindows();  // the program has ended
-const rc::Icon* IconResource(HICON icon);
 
 }  // namespace px

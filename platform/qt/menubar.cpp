@@ -7,8 +7,7 @@
 #include <QProxyStyle>
 #include <QStyleOption>
 
-#include "qt.h"
-#include "user/resource.h"
+#include "qt_private.h"
 
 namespace {
 
