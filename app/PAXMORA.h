@@ -39,5 +39,7 @@ extern INT nSizeChange;
 extern HINSTANCE hInst;
 extern FARPROC fnAboutProc;
 extern INT nTitleBarDate;
+extern INT nLogSwitch;  // the report is asked for (-L, /L)
+extern INT nWatch;      // the live view is asked for (--watch)
 
 LRESULT WNDPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -47,6 +47,7 @@ constexpr Driver kNone = {
     .showHelp = [](std::string_view, std::string_view) { return false; },
     .closeHelp = [] {},
     .setTip = [](Frame*, std::string_view, Rect) {},
+    .watchDescriptor = [](int, bool) {},
 };
 
 // Every entry once; a new one needs its default above and its name here.
@@ -58,7 +59,7 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
     &Driver::chooseColor, &Driver::dialogBox, &Driver::endDialog, &Driver::createFont, &Driver::deleteFont,
     &Driver::textWidth, &Driver::drawText, &Driver::noteText, &Driver::noteHelp, &Driver::showHelp,
-    &Driver::closeHelp, &Driver::setTip);
+    &Driver::closeHelp, &Driver::setTip, &Driver::watchDescriptor);
 
 template <class Fn>
 constexpr void ForEachEntry(Fn&& fn) {

@@ -170,6 +170,10 @@ struct Driver {
     // The pointer's tip over a frame's client area while the pointer is in
     // `rect` (client pixels); "" takes it away.
     void (*setTip)(Frame* frame, std::string_view text, Rect rect) = nullptr;
+
+    // A descriptor the event loop wakes for while it can be read (on) until
+    // it is left (off); DescriptorReady tells.
+    void (*watchDescriptor)(int fd, bool on) = nullptr;
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
@@ -182,6 +186,7 @@ void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry te
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
 void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
+void DescriptorReady(int fd);                       // a watched descriptor can be read
 void WindowSystemClose(HWND hwnd);
 void MenuChosen(HWND owner, WORD id);
 const Surface* ClientSurface(HWND hwnd);  // nullptr when the window is gone

@@ -3,6 +3,9 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QSocketNotifier>
+#include <map>
+#include <memory>
 
 #include "qt.h"
 
@@ -23,6 +26,19 @@ bool CallSoon(void (*fn)(HWND), HWND hwnd) {
 
 // Widgets of destroyed windows go once no handler of theirs is running.
 void DeleteLeftovers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The platform's timers and file watches wake the loop through their descriptors.
+void WatchDescriptor(int fd, bool on) {
+    static std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
+    if (!on) {
+        notifiers.erase(fd);
+        return;
+    }
+    if (QCoreApplication::instance() == nullptr) return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd] { DescriptorReady(fd); });
+    notifiers[fd] = std::move(notifier);
+}
 
 const Driver kQtDriver = {
     .createFrame = qt::CreateFrame,
@@ -58,6 +74,7 @@ const Driver kQtDriver = {
     .showHelp = qt::ShowHelp,
     .closeHelp = qt::CloseHelp,
     .setTip = qt::SetTip,
+    .watchDescriptor = WatchDescriptor,
 };
 
 }  // namespace
