@@ -94,8 +94,6 @@ INT nWatch;
 
 // The live view (--watch): a change of the record file is read at once,
 // further ones at most once a second; the date rolls over at midnight.
-#define ID_READWAIT 1  // the second after a read
-#define ID_MIDNIGHT 2
 static INT nReadWait;   // a read was made less than a second ago
 static INT nReadAgain;  // and the file has changed since
 // Where the pointer was last seen over the client area, for the tip.
@@ -174,7 +172,7 @@ static void OnCreate(HWND hWnd, LPARAM lParam) {
 
     if (nWatch) {
         PxWatchFile(hWnd, szZovLogPath);
-        PxSetMidnightTimer(hWnd, ID_MIDNIGHT);
+        PxSetMidnightTimer(hWnd, IDT_MIDNIGHT);
     }
 
     nSizeChange = 0;
@@ -224,7 +222,7 @@ static void OnFileChange(HWND hWnd) {
     }
     nReadAgain = 0;
     nReadWait = 1;
-    SetTimer(hWnd, ID_READWAIT, 1000, NULL);
+    SetTimer(hWnd, IDT_READWAIT, 1000, NULL);
     if (GetChargeAgain()) ShowNewFigures(hWnd);
 }
 
@@ -241,17 +239,17 @@ static void OnMidnight(HWND hWnd) {
         if (nTitleBarDate) SetTitleBarText(hWnd);
         ShowNewFigures(hWnd);
     }
-    PxSetMidnightTimer(hWnd, ID_MIDNIGHT);
+    PxSetMidnightTimer(hWnd, IDT_MIDNIGHT);
 }
 
 static void OnTimer(HWND hWnd, WPARAM wParam) {
     switch (wParam) {
-        case ID_READWAIT:
-            KillTimer(hWnd, ID_READWAIT);
+        case IDT_READWAIT:
+            KillTimer(hWnd, IDT_READWAIT);
             nReadWait = 0;
             if (nReadAgain) OnFileChange(hWnd);
             break;
-        case ID_MIDNIGHT:
+        case IDT_MIDNIGHT:
             OnMidnight(hWnd);
             break;
     }
