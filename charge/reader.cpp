@@ -1,5 +1,7 @@
-// The record scanner.  The file is read in large blocks into one static
-// buffer.  What it computes is defined by the text-mode reading of the
+// The record scanner.  The file is read in slices, each on a thread of its
+// own in large blocks (ReadFileSlices), and every slice is summed as if it
+// were a file of its own; the sums are then put together in file order.  A
+// slice begins after an LF, where a piece begins in any case.  What it computes is defined by the text-mode reading of the
 // original: every CR dropped, Ctrl-Z ends the file, and each fgets() of at
 // most 255 characters (ending after LF) is one piece, matched and summed on
 // its own.  Only a piece's first 39 characters decide what it adds, so a
@@ -36,10 +38,23 @@ constexpr int PIECE_MAX = 255;  // fgets(szLine, 256, fp)
 constexpr int AMOUNT_COL = 31;  // the amount: columns 31-38
 constexpr int AMOUNT_END = 39;  // a piece's characters from here on decide nothing
 
-constexpr int SPARE = 128;  // vector loads reach this far past the end of a block
-static char achBlock[READ_BLOCK_MAX + SPARE];
-static char achPiece[AMOUNT_END];  // the first characters of the piece being gathered, CRs dropped
-static int nPiece;                 // its length so far; from AMOUNT_END on it has been taken
+static_assert(SLICEPAD >= 128, "vector loads reach this far past the end of a block");
+INT nReaderSlices = 0;
+
+// One slice being scanned, and what it adds up.  The day sums are kept
+// unwrapped, with their lowest and highest running values, so that the
+// running maximum can be found once the sums before the slice are known.
+struct SLICE {
+    const char* pBlockEnd;  // where the block's data ends (at a Ctrl-Z once one is found)
+    const char* pNoCtrlZ;   // how far the block is known to hold no Ctrl-Z
+    bool fCtrlZ;
+    int nPiece;                 // the length so far of the piece being gathered; from AMOUNT_END on it has been taken
+    char achPiece[AMOUNT_END];  // its first characters, CRs dropped
+    LONG lTCharge, lTMCharge, lLMCharge;
+    LONG lMaxCharge;  // the running maximum if the slice began the file
+    int64_t allDay[30], allLow[30], allHigh[30];
+};
+static SLICE aSlice[MAXSLICES];
 
 // Keys as 8-byte words, zero past their length, like a line's first bytes
 // (a line shorter than the key then differs in a zero byte, as strncmp sees it).
@@ -278,9 +293,12 @@ static LONG Amount(const char* p, int n) {
 
 static void Add(LONG* pl, LONG lAmount) { *pl = LONG(DWORD(*pl) + DWORD(lAmount)); }
 
-static void AddDay(int i, LONG lAmount) {
-    Add(&lDayCharge[i], lAmount);
-    if (lDayCharge[i] > lMaxCharge) lMaxCharge = lDayCharge[i];
+static void AddDay(SLICE* ps, int i, LONG lAmount) {
+    int64_t ll = ps->allDay[i] += lAmount;
+    if (ll < ps->allLow[i]) ps->allLow[i] = ll;
+    if (ll > ps->allHigh[i]) ps->allHigh[i] = ll;
+    LONG l = LONG(DWORD(uint64_t(ll)));
+    if (l > ps->lMaxCharge) ps->lMaxCharge = l;
 }
 
 // Does a line starting with w count anywhere?  *piDay: its day index or -1.
@@ -294,25 +312,25 @@ static inline bool Matches(uint64_t w, int* piDay) {
     return *piDay >= 0 || qwMonth == qwTMonth || qwMonth == qwLMonth;
 }
 
-static void AddRecord(uint64_t w, int iDay, LONG lAmount) {
+static void AddRecord(SLICE* ps, uint64_t w, int iDay, LONG lAmount) {
     uint64_t qwMonth = w & qwMask5;
     if (qwMonth == qwTMonth) {
-        Add(&lTMCharge, lAmount);
-        if (w == qwToday) Add(&lTCharge, lAmount);
+        Add(&ps->lTMCharge, lAmount);
+        if (w == qwToday) Add(&ps->lTCharge, lAmount);
     } else if (qwMonth == qwLMonth) {
-        Add(&lLMCharge, lAmount);
+        Add(&ps->lLMCharge, lAmount);
     }
     if (fDayTable) {
-        if (iDay >= 0) AddDay(iDay, lAmount);
+        if (iDay >= 0) AddDay(ps, iDay, lAmount);
     } else {
         for (int i = 0; i < 30; i++)
-            if (w == aqwDay[i]) AddDay(i, lAmount);
+            if (w == aqwDay[i]) AddDay(ps, i, lAmount);
     }
 }
 
 // A piece whose first n characters (at most 39, no CR) are p: as fgets()
 // returned it, its string ends at its first NUL.
-static void TakePiece(const char* p, int n) {
+static void TakePiece(SLICE* ps, const char* p, int n) {
     const uint64_t ONES = 0x0101010101010101u, HIGHS = 0x8080808080808080u;
     uint64_t w = LoadN(p, n);
     uint64_t qwZero = (w - ONES) & ~w & HIGHS;  // its lowest bit marks the first zero byte exactly
@@ -327,19 +345,19 @@ static void TakePiece(const char* p, int n) {
         const char* pNul = static_cast<const char*>(memchr(p + 8, '\0', size_t(n - 8)));
         if (pNul) n = int(pNul - p);
     }
-    AddRecord(w, iDay, Amount(p, n));
+    AddRecord(ps, w, iDay, Amount(p, n));
 }
 
 // ---- the pieces -------------------------------------------------------------------
 
 // Feeds p .. pEnd to the pieces and returns after the first LF, or at pEnd.
-// p lies in achBlock, which has SPARE bytes past any end.
-static const char* WalkLine(const char* p, const char* pEnd) {
+// p lies in a block with SLICEPAD bytes past any end.
+static const char* WalkLine(SLICE* ps, const char* p, const char* pEnd) {
     while (p < pEnd) {
         int nValid = pEnd - p < 64 ? int(pEnd - p) : 64;
         uint64_t qwValid = nValid == 64 ? ~uint64_t(0) : (uint64_t(1) << nValid) - 1;
         uint64_t qwLf, qwCr;
-        if (nPiece >= AMOUNT_END) {
+        if (ps->nPiece >= AMOUNT_END) {
             // Taken already: only where the piece ends matters, at its LF
             // or at its 255th character.
             Masks64(p, &qwLf, &qwCr);
@@ -348,13 +366,13 @@ static const char* WalkLine(const char* p, const char* pEnd) {
             int nLf = qwLf ? __builtin_ctzll(qwLf) : nValid;
             uint64_t qwBefore = nLf == 64 ? ~uint64_t(0) : (uint64_t(1) << nLf) - 1;
             int nChars = nLf - (qwCr & qwBefore ? __builtin_popcountll(qwCr & qwBefore) : 0);
-            int nNeed = PIECE_MAX - nPiece;
+            int nNeed = PIECE_MAX - ps->nPiece;
             if (nChars < nNeed) {
                 if (qwLf) {
-                    nPiece = 0;
+                    ps->nPiece = 0;
                     return p + nLf + 1;
                 }
-                nPiece += nChars;
+                ps->nPiece += nChars;
                 p += nValid;
                 continue;
             }
@@ -365,10 +383,10 @@ static const char* WalkLine(const char* p, const char* pEnd) {
                 nLast = __builtin_ctzll(qwChars);
             }
             p += nLast + 1;
-            nPiece = 0;
+            ps->nPiece = 0;
             continue;
         }
-        if (nPiece == 0) {
+        if (ps->nPiece == 0) {
             // A piece starting here with no CR among its first 39 bytes is
             // taken where it lies.
             Masks64(p, &qwLf, &qwCr);
@@ -376,22 +394,22 @@ static const char* WalkLine(const char* p, const char* pEnd) {
             qwCr &= qwValid;
             int nLf = qwLf ? __builtin_ctzll(qwLf) : 64, nCr = qwCr ? __builtin_ctzll(qwCr) : 64;
             if (nLf < nCr && nLf < AMOUNT_END) {
-                TakePiece(p, nLf + 1);
+                TakePiece(ps, p, nLf + 1);
                 return p + nLf + 1;
             }
             if (nLf >= AMOUNT_END && nCr >= AMOUNT_END && nValid >= AMOUNT_END) {
-                TakePiece(p, AMOUNT_END);
+                TakePiece(ps, p, AMOUNT_END);
                 if (qwLf) return p + nLf + 1;  // the whole line is this one piece
-                nPiece = AMOUNT_END;
+                ps->nPiece = AMOUNT_END;
                 p += AMOUNT_END;
                 continue;
             }
             if (nLf < AMOUNT_END && (qwCr & ((uint64_t(1) << nLf) - 1)) ==
                                         (((uint64_t(1) << nLf) - 1) & ~((uint64_t(1) << nCr) - 1))) {
                 // a short line whose only CRs stand just before its LF
-                memcpy(achPiece, p, size_t(nCr));
-                achPiece[nCr] = '\n';
-                TakePiece(achPiece, nCr + 1);
+                memcpy(ps->achPiece, p, size_t(nCr));
+                ps->achPiece[nCr] = '\n';
+                TakePiece(ps, ps->achPiece, nCr + 1);
                 return p + nLf + 1;
             }
         }
@@ -401,79 +419,121 @@ static const char* WalkLine(const char* p, const char* pEnd) {
             p = SkipCrs(p, pEnd);
             continue;
         }
-        achPiece[nPiece++] = c;
+        ps->achPiece[ps->nPiece++] = c;
         p++;
         if (c == '\n') {
-            TakePiece(achPiece, nPiece);
-            nPiece = 0;
+            TakePiece(ps, ps->achPiece, ps->nPiece);
+            ps->nPiece = 0;
             return p;
         }
-        if (nPiece == AMOUNT_END) TakePiece(achPiece, AMOUNT_END);
+        if (ps->nPiece == AMOUNT_END) TakePiece(ps, ps->achPiece, AMOUNT_END);
     }
     return p;
 }
 
-// The block being scanned: where its data ends (at a Ctrl-Z once one is
-// found) and how far it is known to hold no Ctrl-Z.
-static const char* pBlockEnd;
-static const char* pNoCtrlZ;
-static bool fCtrlZ;
-
-static void EndAtCtrlZ(const char* pCtrlZ) {
-    pBlockEnd = pNoCtrlZ = pCtrlZ;
-    fCtrlZ = true;
+static void EndAtCtrlZ(SLICE* ps, const char* pCtrlZ) {
+    ps->pBlockEnd = ps->pNoCtrlZ = pCtrlZ;
+    ps->fCtrlZ = true;
 }
 
 // How far the pieces may be fed from p: up to the next Ctrl-Z, looked for
 // a stretch at a time.
-static const char* CleanEnd(const char* p) {
-    if (pNoCtrlZ < pBlockEnd && pNoCtrlZ < p + 512) {
-        const char* pFrom = pNoCtrlZ > p ? pNoCtrlZ : p;
-        size_t cb = size_t(pBlockEnd - pFrom) < 16384 ? size_t(pBlockEnd - pFrom) : 16384;
+static const char* CleanEnd(SLICE* ps, const char* p) {
+    if (ps->pNoCtrlZ < ps->pBlockEnd && ps->pNoCtrlZ < p + 512) {
+        const char* pFrom = ps->pNoCtrlZ > p ? ps->pNoCtrlZ : p;
+        size_t cb = size_t(ps->pBlockEnd - pFrom) < 16384 ? size_t(ps->pBlockEnd - pFrom) : 16384;
         const char* pCtrlZ = static_cast<const char*>(memchr(pFrom, 0x1A, cb));
         if (pCtrlZ)
-            EndAtCtrlZ(pCtrlZ);
+            EndAtCtrlZ(ps, pCtrlZ);
         else
-            pNoCtrlZ = pFrom + cb;
+            ps->pNoCtrlZ = pFrom + cb;
     }
-    return pNoCtrlZ;
+    return ps->pNoCtrlZ;
 }
 
-static void ScanBlock(const char* p, const char* pEnd) {
-    pBlockEnd = pEnd;
-    pNoCtrlZ = p;
+static void ScanBlock(SLICE* ps, const char* p, const char* pEnd) {
+    ps->pBlockEnd = pEnd;
+    ps->pNoCtrlZ = p;
     const char* pLast = pfnFindLead ? static_cast<const char*>(memrchr(p, '\n', size_t(pEnd - p))) : NULL;
-    while (p < pBlockEnd) {
-        if (pLast && pLast >= pBlockEnd) pLast = static_cast<const char*>(memrchr(p, '\n', size_t(pBlockEnd - p)));
-        if (pLast && p <= pLast && (nPiece == 0 || nPiece >= AMOUNT_END)) {
+    while (p < ps->pBlockEnd) {
+        if (pLast && pLast >= ps->pBlockEnd) pLast = static_cast<const char*>(memrchr(p, '\n', size_t(ps->pBlockEnd - p)));
+        if (pLast && p <= pLast && (ps->nPiece == 0 || ps->nPiece >= AMOUNT_END)) {
             // Up to the line of the first hit nothing can count: no piece
             // begins with a lead there, and the piece under way was taken.
             const char* pHit = pfnFindLead(p, pLast + 1);
             const char* pTo = pHit ? pHit : pLast + 1;
-            if (pTo > pNoCtrlZ) pNoCtrlZ = pTo;
-            if (pHit && *pHit == 0x1A) EndAtCtrlZ(pHit);
+            if (pTo > ps->pNoCtrlZ) ps->pNoCtrlZ = pTo;
+            if (pHit && *pHit == 0x1A) EndAtCtrlZ(ps, pHit);
             const char* pLf = static_cast<const char*>(memrchr(p, '\n', size_t(pTo - p)));
             if (pLf) {
                 p = pLf + 1;
-                nPiece = 0;
+                ps->nPiece = 0;
             }
             if (!pHit) pLast = NULL;  // what is left is the unfinished last line
-            if (p == pBlockEnd) break;
+            if (p == ps->pBlockEnd) break;
         }
-        p = WalkLine(p, CleanEnd(p));
+        p = WalkLine(ps, p, CleanEnd(ps, p));
     }
+}
+
+// ---- the slices -------------------------------------------------------------------
+
+static BOOL CALLBACK ScanSlice(INT iSlice, LPCSTR lpData, DWORD cb) {
+    SLICE* ps = &aSlice[iSlice];
+    if (!lpData) {
+        memset(ps, 0, sizeof *ps);
+        for (int i = 0; i < 30; i++) {
+            ps->allLow[i] = INT64_MAX;
+            ps->allHigh[i] = INT64_MIN;
+        }
+        return TRUE;
+    }
+    ScanBlock(ps, lpData, lpData + cb);
+    return !ps->fCtrlZ;
+}
+
+// Which stretch between two 32-bit wraps an unwrapped sum lies in.
+static int64_t WrapSpan(int64_t ll) { return (ll + (int64_t(1) << 31)) >> 32; }
+
+// Adds the first nSlices slices, in file order, to the totals.  A slice's
+// largest running day sum follows from the day sums before it, unless the
+// 32-bit sum wraps within the slice: then FALSE, and nothing is changed.
+static BOOL MergeSlices(INT nSlices) {
+    LONG lT = lTCharge, lTM = lTMCharge, lLM = lLMCharge, lMax = lMaxCharge, alDay[30];
+    memcpy(alDay, lDayCharge, sizeof alDay);
+    for (int k = 0; k < nSlices; k++) {
+        SLICE* ps = &aSlice[k];
+        if (ps->nPiece > 0 && ps->nPiece < AMOUNT_END) TakePiece(ps, ps->achPiece, ps->nPiece);  // a last line without LF
+        ps->nPiece = 0;
+        Add(&lT, ps->lTCharge);
+        Add(&lTM, ps->lTMCharge);
+        Add(&lLM, ps->lLMCharge);
+        bool fFromZero = true;
+        for (int i = 0; i < 30; i++) fFromZero = fFromZero && alDay[i] == 0;
+        if (fFromZero && ps->lMaxCharge > lMax) lMax = ps->lMaxCharge;
+        for (int i = 0; i < 30; i++) {
+            if (ps->allHigh[i] < ps->allLow[i]) continue;  // no record of that day
+            int64_t llLow = alDay[i] + ps->allLow[i], llHigh = alDay[i] + ps->allHigh[i];
+            if (!fFromZero) {
+                if (WrapSpan(llLow) != WrapSpan(llHigh)) return FALSE;
+                LONG l = LONG(DWORD(uint64_t(llHigh)));
+                if (l > lMax) lMax = l;
+            }
+            alDay[i] = LONG(DWORD(alDay[i]) + DWORD(uint64_t(ps->allDay[i])));
+        }
+        if (ps->fCtrlZ) break;
+    }
+    lTCharge = lT;
+    lTMCharge = lTM;
+    lLMCharge = lLM;
+    lMaxCharge = lMax;
+    memcpy(lDayCharge, alDay, sizeof alDay);
+    return TRUE;
 }
 
 void ReadCharges(FILE* fp, LPCSTR szTMonth, LPCSTR szLMonth) {
     SetKeys(szTMonth, szLMonth);
-    nPiece = 0;
-    fCtrlZ = false;
-    DWORD dwBlock = dwReadBlock < 1 ? 1 : dwReadBlock > READ_BLOCK_MAX ? READ_BLOCK_MAX : dwReadBlock;
-    for (;;) {
-        // A short read is the end of the file or an error; both end the reading.
-        size_t cb = fread(achBlock, 1, dwBlock, fp);
-        ScanBlock(achBlock, achBlock + cb);
-        if (fCtrlZ || cb < dwBlock) break;
-    }
-    if (nPiece > 0 && nPiece < AMOUNT_END) TakePiece(achPiece, nPiece);  // a last line without LF
+    // One slice always merges: it begins with the totals at 0.
+    if (!MergeSlices(ReadFileSlices(fp, nReaderSlices, dwReadBlock, ScanSlice)))
+        MergeSlices(ReadFileSlices(fp, 1, dwReadBlock, ScanSlice));
 }

@@ -1,10 +1,13 @@
-// The driver in use, and the geometry and pixels that cross to it.
+// The driver in use, the listener, and the geometry and pixels that cross
+// to the driver.
 #include "driver.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <tuple>
+
+#include "listener.h"
 
 namespace px {
 namespace {
@@ -33,20 +36,20 @@ constexpr Driver kNone = {
     .wake = [] {},
     .callSoon = [](void (*)(HWND), HWND) { return false; },
     .deleteLeftovers = [] {},
-    .messageBox = [](HWND, std::string_view, std::string_view, UINT) -> INT { return 0; },
+    .messageBox = [](const MessageRequest&) -> INT { return 0; },
     .openFile = [](const FileRequest&) -> std::optional<std::string> { return std::nullopt; },
     .chooseColor = [](ColorRequest&) -> std::optional<COLORREF> { return std::nullopt; },
-    .dialogBox = [](HINSTANCE, LPCSTR, const rc::Dialog*, HWND, DLGPROC, HWND) -> INT { return -1; },
-    .endDialog = [](HWND, INT) {},
+    .createDialog = [](HWND, const DialogLayout&) -> DialogFrame* { return nullptr; },
+    .runDialog = [](DialogFrame*, int) { return false; },
+    .endDialog = [](DialogFrame*) {},
+    .destroyDialog = [](DialogFrame*) {},
     .createFont = [](const FontRequest&) { return FontMetrics(); },
     .deleteFont = [](int) {},
     .textWidth = [](int, std::string_view) { return 0; },
     .drawText = [](Surface&, const Rect&, int, int, int, std::string_view, COLORREF) {},
-    .noteText = [](const TextNote&) {},
-    .noteHelp = [](HWND, std::string_view, UINT, DWORD) {},
     .showHelp = [](std::string_view, std::string_view) { return false; },
     .closeHelp = [] {},
-    .setTip = [](Frame*, std::string_view, Rect) {},
+    .setTip = [](Frame*, std::string_view, int, Rect) {},
     .watchDescriptor = [](int, bool) {},
 };
 
@@ -57,8 +60,8 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::frameMinimumSize, &Driver::frameVisible, &Driver::showFrame, &Driver::setFrameTitle,
     &Driver::setFrameIcon, &Driver::present, &Driver::createMenuBar, &Driver::checkMenuItem, &Driver::waitForEvents,
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
-    &Driver::chooseColor, &Driver::dialogBox, &Driver::endDialog, &Driver::createFont, &Driver::deleteFont,
-    &Driver::textWidth, &Driver::drawText, &Driver::noteText, &Driver::noteHelp, &Driver::showHelp,
+    &Driver::chooseColor, &Driver::createDialog, &Driver::runDialog, &Driver::endDialog, &Driver::destroyDialog,
+    &Driver::createFont, &Driver::deleteFont, &Driver::textWidth, &Driver::drawText, &Driver::showHelp,
     &Driver::closeHelp, &Driver::setTip, &Driver::watchDescriptor);
 
 template <class Fn>
@@ -75,6 +78,7 @@ static_assert([] {
 
 Driver current;
 bool set = false;
+const Listener* listener = nullptr;
 
 }  // namespace
 
@@ -94,6 +98,9 @@ void SetDriver(const Driver* driver) {
     });
     set = true;
 }
+
+const Listener* TheListener() { return listener; }
+void SetListener(const Listener* l) { listener = l; }
 
 Rect Rect::operator&(const Rect& o) const {
     if (IsEmpty() || o.IsEmpty()) return {};

@@ -544,6 +544,39 @@ TEST_F(EndToEnd, EndSignalsCloseTheWindowAndSaveTheSettings) {
     }
 }
 
+// Bytes the program has read so far, from /proc (0 once it is gone).
+long long BytesRead(pid_t pid) {
+    std::string io = ReadText("/proc/" + std::to_string(pid) + "/io");
+    size_t at = io.find("rchar: ");
+    return at == std::string::npos ? 0 : std::atoll(io.c_str() + at + 7);
+}
+
+// A signal during a long reading of the record file (a sparse file of a
+// terabyte, read at start on every reader thread) ends the reading, and the
+// program closes as its close box closes it.
+TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
+    PXTEST_NEED_XVFB();
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const std::string run = dir + "/" + std::to_string(sig);  // a copy of its own each time
+        fs::create_directory(run);
+        WriteText(run + "/paxmora.ini", "[Path]\nZovLogPath=" + run + "/records.txt\n");
+        {
+            int fd = open((run + "/records.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, off_t(1) << 40), 0);
+            close(fd);
+        }
+        Program p(run, Display());
+        p.Start();
+        ASSERT_TRUE(WaitFor([&] { return BytesRead(p.pid) > (200 << 20); }, kStartMs)) << "no reading";
+        kill(p.pid, sig);
+        EXPECT_EQ(p.Wait(10000), 0);
+        EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+        EXPECT_EQ(p.Err(), "");
+    }
+}
+
 // At the first start the file dialog is up before the window: a signal
 // cancels it (and the message that follows), and the program still ends
 // the normal way.

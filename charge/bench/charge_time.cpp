@@ -7,6 +7,10 @@
 //   charge_time keys                  print this month's, last month's and the day keys
 //   charge_time run FILE              time GetCharge once; print its time, the
 //                                     peak resident size and the totals
+//   charge_time drop FILE             drop FILE from the page cache
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,6 +58,15 @@ int main(int argc, char** argv) {
         printf("\n");
         return 0;
     }
+    if (argc == 3 && strcmp(argv[1], "drop") == 0) {
+        int fd = open(argv[2], O_RDONLY);
+        if (fd < 0 || fdatasync(fd) != 0 || posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED) != 0) {
+            perror(argv[2]);
+            return 1;
+        }
+        close(fd);
+        return 0;
+    }
     if (argc == 3 && strcmp(argv[1], "run") == 0) {
         FILE* fp = fopen(argv[2], "rb");
         if (!fp) {
@@ -72,6 +85,6 @@ int main(int argc, char** argv) {
                lMaxCharge);
         return 0;
     }
-    fprintf(stderr, "usage: charge_time make FILE MB [SHAPE] | keys | run FILE\n");
+    fprintf(stderr, "usage: charge_time make FILE MB [SHAPE] | keys | run FILE | drop FILE\n");
     return 2;
 }

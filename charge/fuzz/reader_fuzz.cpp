@@ -2,7 +2,9 @@
 // stops at the first difference in any total.
 //
 // Input: byte 0 picks the year and month, byte 1 the day, byte 2 the read
-// block size (bits 0-3) and the line search (bits 4-5: AVX2, SSE2, plain C);
+// block size (bits 0-3), the line search (bits 4-5: AVX2, SSE2, plain C) and
+// whether the file is read in slices (bit 6: from 2 to 64 of them, by bytes
+// 0 and 1) or as a stream;
 // the rest is the file.  When byte 2 has its top bit set, 0xF0 n, 0xF1, 0xF2
 // and 0xF3 in the file stand for day key n, this month's key, last month's
 // key and the 23 columns before the amount, so that records that count are
@@ -92,10 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (file.size() / dwBlock > 128) dwBlock = DWORD(file.size() / 128 + (data[2] & 0x0F));
     dwReadBlock = dwBlock;
     nReaderSimd = 2 - (data[2] >> 4 & 3) % 3;
-    RecordTotals fast = FastReadCharges(file, k.szTMonth, k.szLMonth);
+    int nSlices = data[2] & 0x40 ? 2 + (data[0] + data[1]) % (MAXSLICES - 1) : 0;
+    RecordTotals fast = FastReadCharges(file, k.szTMonth, k.szLMonth, nSlices);
     RecordTotals ref = RefReadCharges(file, k.szTMonth, k.szLMonth, szToday, szDate);
     if (!(fast == ref)) {
-        fprintf(stderr, "block %u search %d\nfast %s\nref  %s\n", dwBlock, nReaderSimd, Describe(fast).c_str(),
+        fprintf(stderr, "block %u search %d slices %d\nfast %s\nref  %s\n", dwBlock, nReaderSimd, nSlices, Describe(fast).c_str(),
                 Describe(ref).c_str());
         abort();
     }

@@ -5,11 +5,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -289,6 +291,28 @@ TEST_F(ChargeFile, FileCutAndGrownWhileRead) {
     EXPECT_GT(nShort, 0);  // the file was caught cut short
 }
 
+// A file of the kernel's that says it is empty and never ends (a process's
+// page map) is read only up to a bound, so GetCharge comes back.  The call
+// runs in a child process, which a deadline can end.
+TEST_F(ChargeFile, EndlessKernelFileIsReadOnlyUpToABound) {
+    SetToday(1996, 1, 31);
+    snprintf(szZovLogPath, sizeof szZovLogPath, "/proc/self/pagemap");
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        _exit(GetCharge() ? 0 : 1);
+    }
+    int status = 0;
+    const double end = Seconds() + 120;
+    while (waitpid(pid, &status, WNOHANG) == 0 && Seconds() < end) usleep(20000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        FAIL() << "GetCharge did not come back";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 // A stream that hands out its text in small reads, then fails.
 struct FailingStream {
     std::string text;
@@ -434,18 +458,23 @@ struct Date {
 };
 const Date dates[] = {{1996, 1, 31}, {1997, 3, 1}, {1996, 1, 5}, {2000, 1, 15}, {1996, 4, 30}, {1996, 3, 1}};
 
+// Slice counts for the fast reader: 0 reads a stream without a descriptor;
+// many slices over a small file put a slice's edge everywhere.
+const int kSlices[] = {0, 1, 2, 3, 7, 19, MAXSLICES};
+
 // The fast reader, with each of its line searches (AVX2, SSE2, plain C),
-// against the plain one.
-void ExpectSameTotals(const std::string& data, const Keys& k, DWORD dwBlock, int* pnCounted) {
+// against the plain one; read in slices with the first (threads cost time),
+// as a stream with the others.
+void ExpectSameTotals(const std::string& data, const Keys& k, DWORD dwBlock, int nSlices, int* pnCounted) {
     RecordTotals ref = RefReadCharges(data, k.szTMonth, k.szLMonth, szToday, szDate);
     for (int nSimd : {2, 1, 0}) {
         dwReadBlock = dwBlock;
         nReaderSimd = nSimd;
-        RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth);
+        RecordTotals fast = FastReadCharges(data, k.szTMonth, k.szLMonth, nSimd == 2 ? nSlices : 0);
         dwReadBlock = READ_BLOCK_MAX;
         nReaderSimd = 2;
-        ASSERT_EQ(fast, ref) << "block " << dwBlock << " search " << nSimd << "\nfast " << Describe(fast)
-                             << "\nref  " << Describe(ref);
+        ASSERT_EQ(fast, ref) << "block " << dwBlock << " search " << nSimd << " slices " << nSlices << "\nfast "
+                             << Describe(fast) << "\nref  " << Describe(ref);
     }
     if (ref.lTMCharge != 0 || ref.lLMCharge != 0 || ref.lMaxCharge != 0) ++*pnCounted;
 }
@@ -459,7 +488,7 @@ TEST(FastReader, MatchesThePlainReader) {
         gen.keys = &k;
         for (int n = 0; n < 1500; n++, nCases++) {
             std::string data = n % 4 == 3 ? gen.Chaos(gen.Below(600)) : gen.File(gen.Below(12));
-            ExpectSameTotals(data, k, blocks[n % std::size(blocks)], &nCounted);
+            ExpectSameTotals(data, k, blocks[n % std::size(blocks)], kSlices[n % std::size(kSlices)], &nCounted);
             if (HasFatalFailure()) return;
         }
     }
@@ -475,8 +504,8 @@ TEST(FastReader, MatchesThePlainReaderAcrossFullBlocks) {
     while (data.size() < 3 * READ_BLOCK_MAX) data += gen.Line();
     int nCounted = 0;
     for (DWORD dwBlock : {READ_BLOCK_MAX, DWORD(4096), DWORD(65537)})
-        ExpectSameTotals(data, k, dwBlock, &nCounted);
-    EXPECT_EQ(nCounted, 3);
+        for (int nSlices : {0, 1, 3, int(MAXSLICES)}) ExpectSameTotals(data, k, dwBlock, nSlices, &nCounted);
+    EXPECT_EQ(nCounted, 12);
 }
 
 // A CR, a NUL or a Ctrl-Z at every position of the first blocks of a file
@@ -498,7 +527,7 @@ TEST(FastReader, OneOddByteAtEveryPosition) {
             SCOPED_TRACE(testing::Message() << "byte " << int(byte[0]) << " at " << at);
             std::string data = base;
             data.insert(at, byte);
-            ExpectSameTotals(data, k, 256, &nCounted);
+            ExpectSameTotals(data, k, 256, kSlices[at % std::size(kSlices)], &nCounted);
             if (HasFatalFailure()) return;
         }
     }
@@ -520,12 +549,34 @@ TEST(FastReader, LongLinesAcrossBlockBoundaries) {
             for (int nShift = 0; nShift < 300; nShift++) {
                 SCOPED_TRACE(testing::Message() << nLen << " characters, shift " << nShift);
                 std::string data = (nShift ? std::string(size_t(nShift - 1), '#') + "\n" : "") + lines;
-                ExpectSameTotals(data, k, 256, &nCounted);
+                ExpectSameTotals(data, k, 256, kSlices[nShift % std::size(kSlices)], &nCounted);
                 if (HasFatalFailure()) return;
             }
         }
     }
     EXPECT_EQ(nCounted, 3 * 2 * 300);
+}
+
+// Day sums that wrap past 32 bits in one slice, at a slice's edge or
+// nowhere, and the running maximum that follows from them, in every split.
+TEST(FastReader, WrappingDaySumsInEverySplit) {
+    Keys k = KeysFor(1996, 1, 31);
+    const char* const amounts[] = {"99999999", "-99999999", "      70", "99999999", "99999999", "   -5000"};
+    Generator gen(11);
+    int nCounted = 0;
+    for (int nCase = 0; nCase < 60; nCase++) {
+        std::string data;
+        for (int i = 0; i < 30 + nCase; i++) {
+            const char* day = szDate[29 - gen.Below(2)];
+            data += Rec(day, amounts[gen.Below(nCase % 3 == 0 ? 1 : 6)]);
+        }
+        for (int nSlices : {2, 5, 16, int(MAXSLICES)}) {
+            SCOPED_TRACE(testing::Message() << "case " << nCase);
+            ExpectSameTotals(data, k, 64, nSlices, &nCounted);
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_EQ(nCounted, 60 * 4);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "charge.h"
 #include "reader.h"
@@ -90,13 +92,22 @@ RecordTotals RefReadCharges(const std::string& data, const char* szTMonth, const
     return t;
 }
 
-RecordTotals FastReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth) {
+RecordTotals FastReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth, int nSlices) {
     lTCharge = lTMCharge = lLMCharge = lMaxCharge = 0;
     memset(lDayCharge, 0, sizeof lDayCharge);
-    // fmemopen() takes a writable buffer, but does not write to it for reading.
-    FILE* fp = fmemopen(const_cast<char*>(data.data()), data.size(), "rb");
+    FILE* fp;
+    if (nSlices == 0) {
+        // fmemopen() takes a writable buffer, but does not write to it for reading.
+        fp = fmemopen(const_cast<char*>(data.data()), data.size(), "rb");
+    } else {
+        int fd = memfd_create("records", MFD_CLOEXEC);
+        if (fd < 0 || write(fd, data.data(), data.size()) != ssize_t(data.size())) abort();
+        fp = fdopen(fd, "rb");
+    }
     if (!fp) abort();
+    nReaderSlices = nSlices;
     ReadCharges(fp, szTMonth, szLMonth);
+    nReaderSlices = 0;
     fclose(fp);
     RecordTotals t{lTCharge, lTMCharge, lLMCharge, lMaxCharge, {}};
     memcpy(t.lDayCharge, lDayCharge, sizeof lDayCharge);

@@ -16,8 +16,10 @@ struct RecordTotals {
 RecordTotals RefReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth,
                             const char* szToday, const char szDate[30][10]);
 
-// The same through the fast reader (ReadCharges), from memory.
-RecordTotals FastReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth);
+// The same through the fast reader (ReadCharges): with nSlices 0 from a
+// stream in memory, which has no descriptor; otherwise from a file in
+// memory read in that many slices.
+RecordTotals FastReadCharges(const std::string& data, const char* szTMonth, const char* szLMonth, int nSlices);
 
 // A readable dump for failure messages.
 std::string Describe(const RecordTotals& t);

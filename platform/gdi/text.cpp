@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi.h"
+#include "listener.h"
 
 using namespace px;
 using namespace px::gdi;
@@ -33,8 +34,9 @@ void DrawLine(Dc& dc, const Font& font, std::string_view text, int x, int y, con
 }
 
 void Note(bool drawText, INT x, INT y, const RECT& rect, UINT format, LPCSTR text, int count, const Dc& dc) {
-    if (Drv().noteText == nullptr) return;
-    Drv().noteText({drawText, x, y, rect, format,
+    const Listener* listener = TheListener();
+    if (listener == nullptr) return;
+    listener->text({drawText, x, y, rect, format,
                     text != nullptr ? std::string_view(text, size_t(count)) : std::string_view(), dc.textColor,
                     FontOf(dc.font).height});
 }

@@ -417,6 +417,26 @@ LPSTR lstrcpy(LPSTR lpString1, LPCSTR lpString2);
 LPSTR lstrcat(LPSTR lpString1, LPCSTR lpString2);
 INT lstrlen(LPCSTR lpString);
 
+// ---- reading a file on several threads ------------------------------------------
+// ReadFileSlices reads fp's file from its start in up to MAXSLICES slices,
+// each beginning just after a line feed (the first at the start), on up to
+// 8 threads, each slice into a 64-byte-aligned block of its thread.  For
+// each slice, on the thread reading it, lpfnSlice is called once with
+// lpData NULL as the slice begins, then with its bytes block by block in
+// file order; SLICEPAD bytes past each block's end may be read (their values
+// mean nothing).  A FALSE from lpfnSlice ends the data at that block.
+// nSlices 0 leaves the split to the file's size and the processors: one
+// slice for a file of a few MB.  The reading stops at the end of the file,
+// at a read error, after a bound well past the size the file had at the start
+// (a file of the kernel's that never ends), or at once when the program is
+// asked to end.  The result is how many slices from the first hold the data
+// read, in order; the slices after them are to be left out.  A stream with
+// no descriptor or that cannot seek is read as one slice.  One call at a time.
+constexpr INT MAXSLICES = 64;
+constexpr DWORD SLICEPAD = 128;
+typedef BOOL(CALLBACK* SLICEPROC)(INT iSlice, LPCSTR lpData, DWORD cb);
+INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice);
+
 // ---- common dialogs --------------------------------------------------------------
 BOOL GetOpenFileName(OPENFILENAME* lpofn);
 BOOL ChooseColor(CHOOSECOLOR* lpcc);

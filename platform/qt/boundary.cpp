@@ -2,7 +2,6 @@
 // window handles as widgets.
 #include <QList>
 
-#include "dialog.h"
 #include "frame.h"
 #include "kernel/text.h"
 #include "qt.h"
@@ -28,7 +27,7 @@ QImage ImageOf(Surface& s) {
 }
 
 QWidget* WidgetOf(HWND hwnd) {
-    if (DialogRun* run = DialogRun::Of(hwnd)) return run->Widget();
+    if (QWidget* dialog = DialogWidgetOf(hwnd)) return dialog;
     return FrameOf(hwnd);
 }
 

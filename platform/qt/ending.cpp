@@ -4,6 +4,8 @@
 //
 // A signal handler may do next to nothing, so it only writes a byte to a
 // pipe; the pipe wakes the event loop, and the closing happens there.  A
+// reading of the record file under way (on the main thread, outside the
+// loop) is told to end as well, so that the loop comes back at once.  A
 // second signal while the first is being handled ends the program at once.
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "frame.h"
+#include "kernel/slices.h"
 
 namespace px {
 namespace {
@@ -30,6 +33,7 @@ void OnSignal(int sig) {
         return;
     }
     received = 1;
+    EndReadings();
     const int saved = errno;
     const char byte = char(sig);
     [[maybe_unused]] ssize_t n = write(wakeFds[1], &byte, 1);

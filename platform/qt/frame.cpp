@@ -315,10 +315,8 @@ void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle
 void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
 void Present(Frame* frame) { frame->Present(); }
 
-void SetTip(Frame* frame, std::string_view text, Rect rect) {
-    // Tips are in the system font, as the program's dialogs are.
-    static const bool fontSet = (QToolTip::setFont(DialogFont()), true);
-    (void)fontSet;
+void SetTip(Frame* frame, std::string_view text, int font, Rect rect) {
+    if (!text.empty()) QToolTip::setFont(QtFont(font));
     frame->View()->SetTip(FromCp932(text), QRect(rect.x, rect.y, rect.width, rect.height));
 }
 

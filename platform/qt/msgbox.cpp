@@ -1,4 +1,4 @@
-// MessageBox as a real Qt message box.
+// A message box as a Qt message box with the icon and buttons user/ chose.
 #include <QMessageBox>
 #include <QScreen>
 #include <QWidget>
@@ -23,42 +23,43 @@ protected:
     }
 };
 
+QMessageBox::StandardButton StandardButtonOf(INT id) {
+    switch (id) {
+        case IDOK: return QMessageBox::Ok;
+        case IDCANCEL: return QMessageBox::Cancel;
+        case IDYES: return QMessageBox::Yes;
+        case IDNO: return QMessageBox::No;
+        default: return QMessageBox::NoButton;
+    }
+}
+
 }  // namespace
 
-INT MessageBox(HWND hWnd, std::string_view text, std::string_view caption, UINT uType) {
+INT MessageBox(const MessageRequest& request) {
     // An owner that is not on screen yet (the first start's warning comes
     // before the main window shows) would put the box at its unmapped
     // place, the screen's corner; without it the box is centred on the
     // screen.  A shown owner keeps the box centred over itself.
-    QWidget* owner = WidgetOf(hWnd);
+    QWidget* owner = WidgetOf(request.owner);
     if (owner != nullptr && !owner->isVisible()) owner = nullptr;
     MessageBoxWindow box(owner);
-    box.setWindowTitle(FromCp932(caption));
-    box.setText(FromCp932(text));
-    switch (uType & 0xF0) {
-        case MB_ICONHAND: box.setIcon(QMessageBox::Critical); break;
-        case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;
-        case MB_ICONEXCLAMATION: box.setIcon(QMessageBox::Warning); break;
-        case MB_ICONASTERISK: box.setIcon(QMessageBox::Information); break;
-        default: break;
+    box.setWindowTitle(FromCp932(request.caption));
+    box.setText(FromCp932(request.text));
+    switch (request.icon) {
+        case BoxIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+        case BoxIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case BoxIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case BoxIcon::None: break;
     }
-    switch (uType & 0x0F) {
-        case MB_OKCANCEL:
-            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-            box.setEscapeButton(QMessageBox::Cancel);
-            break;
-        case MB_YESNO: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
-        default:
-            box.setStandardButtons(QMessageBox::Ok);
-            box.setEscapeButton(QMessageBox::Ok);
-            break;
-    }
-    switch (box.exec()) {
-        case QMessageBox::Cancel: return IDCANCEL;
-        case QMessageBox::Yes: return IDYES;
-        case QMessageBox::No: return IDNO;
-        default: return IDOK;
-    }
+    QMessageBox::StandardButtons buttons;
+    for (INT id : request.buttons) buttons |= StandardButtonOf(id);
+    box.setStandardButtons(buttons);
+    if (request.escape != 0) box.setEscapeButton(StandardButtonOf(request.escape));
+    const int chosen = box.exec();
+    for (INT id : request.buttons)
+        if (StandardButtonOf(id) == chosen) return id;
+    return IDOK;  // ended from outside, as the program's end does
 }
 
 }  // namespace px::qt

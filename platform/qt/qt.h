@@ -29,6 +29,7 @@ QImage ImageOf(Surface& surface);
 
 // The widget that shows a window or a dialog box, or nullptr.
 QWidget* WidgetOf(HWND hwnd);
+QWidget* DialogWidgetOf(HWND hdlg);
 
 // The picture of an icon resource, and of an icon handle (a null icon for
 // nullptr or a handle of another kind).
@@ -51,16 +52,6 @@ Face MatchFace(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool 
 // A menu caption from the resource as the toolkit shows it: the dual
 // access-key form "text(\x1E" L "\x1F" kana ")" becomes "text(&L)".
 QString MenuText(std::string_view cp932);
-
-// Dialog base units: one dialog unit is x / 4 pixels across and y / 8
-// pixels down.  Dialogs without a font of their own use the system font.
-struct BaseUnits {
-    int x, y;
-};
-QFont DialogFont();
-BaseUnits DialogBaseUnits();
-// For a dialog with a FONT of its own: its average letter width and height.
-BaseUnits BaseUnitsOf(const QFont& font, int height);
 
 // Loads the toolkit's Japanese texts for the file and colour dialogs; false
 // when the system has none (they then stay English).
@@ -85,17 +76,26 @@ void ShowFrame(Frame* frame, FrameShow how);
 void SetFrameTitle(Frame* frame, std::string_view title);
 void SetFrameIcon(Frame* frame, const rc::Icon& icon);
 void Present(Frame* frame);
-void SetTip(Frame* frame, std::string_view text, Rect rect);
+void SetTip(Frame* frame, std::string_view text, int font, Rect rect);
 MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
 BOOL CheckMenuItem(MenuBar* bar, UINT item, UINT flags);
-INT MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type);
+INT MessageBox(const MessageRequest& request);
 std::optional<std::string> OpenFile(const FileRequest& request);
 std::optional<COLORREF> ChooseColor(ColorRequest& request);
 // The custom row of the colour dialog, in the program's order.
 void SetCustomColors(const std::array<COLORREF, 16>& custom);
 void GetCustomColors(std::array<COLORREF, 16>& custom);
-INT DialogBox(HINSTANCE instance, LPCSTR name, const rc::Dialog* dialog, HWND parent, DLGPROC proc, HWND hdlg);
-void EndDialog(HWND hdlg, INT result);
+DialogFrame* CreateDialog(HWND hdlg, const DialogLayout& layout);
+bool RunDialog(DialogFrame* dialog, int focus);
+void EndDialog(DialogFrame* dialog);
+void DestroyDialog(DialogFrame* dialog);
+// For the test driver: the first focus without running the dialog, whether
+// it was ended, and what a user's key, close box or click would do.
+void FocusDialog(DialogFrame* dialog, int focus);
+bool DialogEnded(DialogFrame* dialog);
+void PressInDialog(DialogFrame* dialog, int key);
+void CloseDialogBox(DialogFrame* dialog);
+void ClickInDialog(DialogFrame* dialog, int id);  // the enabled button of that id
 FontMetrics CreateFont(const FontRequest& request);
 void DeleteFont(int id);
 int TextWidth(int font, std::string_view text);

@@ -1,6 +1,8 @@
 // The records and answer queues of the test interface, the entries both test
-// drivers share, and the null driver for tests without a toolkit.
+// drivers share, and the listener that fills the records.
 #include "answers.h"
+
+#include "listener.h"
 
 #include <cstdio>
 
@@ -87,8 +89,7 @@ std::string TemplateName(LPCSTR name) {
 
 namespace answers {
 
-INT MessageBox(HWND owner, std::string_view text, std::string_view caption, UINT type) {
-    MessageBoxCalls().push_back({owner, std::string(text), std::string(caption), type});
+INT MessageBox(const px::MessageRequest&) {
     auto& queue = MessageBoxAnswers();
     if (queue.empty()) return IDOK;
     INT answer = queue.front();
@@ -106,14 +107,23 @@ std::optional<COLORREF> NextColor(const px::ColorRequest& r) {
     return NextAnswer(ColorDialogAnswers());
 }
 
-void NoteDialog(LPCSTR name, HWND parent, INT result) { DialogBoxCalls().push_back({TemplateName(name), parent, result}); }
-
-void NoteText(const px::TextNote& n) {
-    TextCalls().push_back({n.drawText, n.x, n.y, n.rect, n.format, std::string(n.text), n.color, n.fontHeight});
-}
-
-void NoteHelp(HWND owner, std::string_view file, UINT command, DWORD data) {
-    HelpCalls().push_back({owner, std::string(file), command, data});
+void Listen() {
+    static const px::Listener listener = {
+        .text =
+            [](const px::TextNote& n) {
+                TextCalls().push_back(
+                    {n.drawText, n.x, n.y, n.rect, n.format, std::string(n.text), n.color, n.fontHeight});
+            },
+        .help = [](HWND owner, std::string_view file, UINT command,
+                   DWORD data) { HelpCalls().push_back({owner, std::string(file), command, data}); },
+        .messageBox =
+            [](HWND owner, std::string_view text, std::string_view caption, UINT type) {
+                MessageBoxCalls().push_back({owner, std::string(text), std::string(caption), type});
+            },
+        .dialog = [](LPCSTR name, HWND parent,
+                     INT result) { DialogBoxCalls().push_back({TemplateName(name), parent, result}); },
+    };
+    px::SetListener(&listener);
 }
 
 }  // namespace answers

@@ -8,7 +8,6 @@
 #include "answers.h"
 #include "gdi/gdi.h"
 #include "pxtest.h"
-#include "qt/dialog.h"
 #include "qt/qt.h"
 #include "user/window.h"
 
@@ -27,29 +26,23 @@ std::optional<COLORREF> ChooseColor(ColorRequest& request) {
 
 // The dialog is built and sent its messages as for real; the script's steps
 // stand for the user's keys and clicks.
-INT DialogBox(HINSTANCE instance, LPCSTR name, const rc::Dialog* dialog, HWND parent, DLGPROC proc, HWND hdlg) {
-    INT result = -1;
-    if (dialog != nullptr && proc != nullptr) {
-        DialogRun run(instance, *dialog, parent, proc, hdlg);
-        run.Init();
-        std::vector<pxtest::DialogStep> script{{pxtest::DialogAction::Enter, 0}};
-        if (!pxtest::DialogBoxScripts().empty()) {
-            script = std::move(pxtest::DialogBoxScripts().front());
-            pxtest::DialogBoxScripts().pop_front();
-        }
-        for (const auto& step : script) {
-            if (run.Ended()) break;
-            switch (step.action) {
-                case pxtest::DialogAction::Enter: run.Press(Qt::Key_Return); break;
-                case pxtest::DialogAction::Escape: run.Press(Qt::Key_Escape); break;
-                case pxtest::DialogAction::Close: run.CloseBox(); break;
-                case pxtest::DialogAction::Click: run.Click(step.id); break;
-            }
-        }
-        result = run.Ended() ? run.Result() : -1;
+bool RunScript(DialogFrame* dialog, int focus) {
+    qt::FocusDialog(dialog, focus);
+    std::vector<pxtest::DialogStep> script{{pxtest::DialogAction::Enter, 0}};
+    if (!pxtest::DialogBoxScripts().empty()) {
+        script = std::move(pxtest::DialogBoxScripts().front());
+        pxtest::DialogBoxScripts().pop_front();
     }
-    pxtest::answers::NoteDialog(name, parent, result);
-    return result;
+    for (const auto& step : script) {
+        if (qt::DialogEnded(dialog)) break;
+        switch (step.action) {
+            case pxtest::DialogAction::Enter: qt::PressInDialog(dialog, Qt::Key_Return); break;
+            case pxtest::DialogAction::Escape: qt::PressInDialog(dialog, Qt::Key_Escape); break;
+            case pxtest::DialogAction::Close: qt::CloseDialogBox(dialog); break;
+            case pxtest::DialogAction::Click: qt::ClickInDialog(dialog, step.id); break;
+        }
+    }
+    return qt::DialogEnded(dialog);
 }
 
 Driver ScriptedDriver() {
@@ -57,9 +50,7 @@ Driver ScriptedDriver() {
     d.messageBox = pxtest::answers::MessageBox;
     d.openFile = pxtest::answers::OpenFile;
     d.chooseColor = ChooseColor;
-    d.dialogBox = DialogBox;
-    d.noteText = pxtest::answers::NoteText;
-    d.noteHelp = pxtest::answers::NoteHelp;
+    d.runDialog = RunScript;
     return d;
 }
 
@@ -72,6 +63,7 @@ namespace pxtest {
 void Enable() {
     static const Driver driver = ScriptedDriver();
     px::SetDriver(&driver);
+    answers::Listen();
 }
 
 void UseProgramDriver() {

@@ -12,6 +12,7 @@
 #include "driver.h"
 #include "kernel/module.h"
 #include "kernel/text.h"
+#include "listener.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ std::string ReadDocument(const std::string& path) {
 
 BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData) {
     std::string file = lpHelpFile ? lpHelpFile : "";
-    px::Drv().noteHelp(hWnd, file, uCommand, dwData);
+    if (const px::Listener* listener = px::TheListener()) listener->help(hWnd, file, uCommand, dwData);
     if (uCommand == HELP_QUIT) {
         px::Drv().closeHelp();
         return TRUE;

@@ -13,4 +13,11 @@ MenuBar* CreateMenuBar(HINSTANCE hInstance, LPCSTR menuName, HWND owner);
 // Forgets a window's menu when the window goes.
 void ForgetMenu(HWND owner);
 
+// Dialog base units: one dialog unit is x / 4 pixels across and y / 8
+// pixels down.  These are the system font's, for dialogs without a FONT.
+struct BaseUnits {
+    int x, y;
+};
+BaseUnits DialogBaseUnits();
+
 }  // namespace px

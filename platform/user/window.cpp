@@ -493,10 +493,11 @@ BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip) {
     Window* w = Find(hWnd);
     if (w == nullptr || w->frame == nullptr) return FALSE;
     if (lpszText == nullptr || lprcTip == nullptr) {
-        Drv().setTip(w->frame, "", Rect{});
+        Drv().setTip(w->frame, "", 0, Rect{});
         return TRUE;
     }
-    Drv().setTip(w->frame, lpszText,
+    // Tips are in the system font, as the dialogs are.
+    Drv().setTip(w->frame, lpszText, gdi::SystemFont().metrics.id,
                  Rect::FromEdges(lprcTip->left, lprcTip->top, lprcTip->right, lprcTip->bottom));
     return TRUE;
 }

@@ -272,6 +272,85 @@ TEST(DialogBox, LaidOutInDialogUnitsOfTheSystemFont) {
     EXPECT_EQ(seen.labels, 3);  // two texts and the icon
 }
 
+// The window core lays the template out and keeps the dialog rules: a
+// driver that only records what it is given and says what the user did.
+struct Recorded {
+    px::DialogLayout layout;
+    HWND hdlg = nullptr;
+    int focus = -2;
+    std::vector<WPARAM> commands;
+} recorded;
+
+BOOL RecordingProc(HWND hdlg, UINT msg, WPARAM wParam, LPARAM) {
+    if (msg != WM_COMMAND) return msg == WM_INITDIALOG;
+    recorded.commands.push_back(wParam);
+    if (wParam == IDCANCEL) EndDialog(hdlg, 77);
+    return TRUE;
+}
+
+TEST(DialogBox, LaidOutAndAnsweredByTheWindowCore) {
+    recorded = Recorded{};
+    px::Driver d = px::Drv();
+    d.createDialog = [](HWND hdlg, const px::DialogLayout& layout) {
+        recorded.layout = layout;
+        recorded.hdlg = hdlg;
+        return reinterpret_cast<px::DialogFrame*>(&recorded);
+    };
+    d.runDialog = [](px::DialogFrame*, int focus) {
+        using px::DialogInput;
+        recorded.focus = focus;
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Enter, -1);  // nothing focused: the default button
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Enter, 3);   // a focused button is pressed
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Enter, 0);   // a text cannot be
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Click, 4);
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Cancel, 4);
+        px::DialogInputGiven(recorded.hdlg, DialogInput::Click, 4);  // ended: nothing more is sent
+        return true;
+    };
+    d.endDialog = [](px::DialogFrame*) {};
+    d.destroyDialog = [](px::DialogFrame*) {};
+    px::SetDriver(&d);
+    const INT result = DialogBox(nullptr, "LayoutDialog", nullptr, RecordingProc);
+    pxtest::Enable();
+
+    EXPECT_EQ(result, 77);
+    EXPECT_EQ(recorded.commands, (std::vector<WPARAM>{8, 5, 8, 8, IDCANCEL}));
+    EXPECT_EQ(recorded.focus, 4);  // the disabled button is passed over
+    const px::DialogLayout& l = recorded.layout;
+    EXPECT_EQ(l.rect, (px::Rect{0, 0, 200, 120}));  // dialog units of 8 x 16 pixels
+    EXPECT_EQ(l.caption, "Layout");
+    EXPECT_TRUE(l.titleBar);
+    EXPECT_FALSE(l.closeBox);
+    using K = px::DialogControl::Kind;
+    using A = px::DialogControl::Align;
+    struct Expected {
+        K kind;
+        INT id;
+        px::Rect rect;
+        std::string text;
+        A align;
+        bool enabled;
+    } expected[] = {
+        {K::Text, -1, {8, 8, 120, 16}, Cp932("Name 料金&"), A::Left, true},
+        {K::Text, -1, {8, 28, 120, 16}, "a", A::Center, true},
+        {K::Text, -1, {8, 48, 120, 16}, "&&x", A::Right, true},
+        {K::Button, 5, {8, 80, 60, 24}, "&Go", A::Left, false},
+        {K::Button, 8, {80, 80, 60, 24}, "OK", A::Left, true},
+        {K::Fill, -1, {140, 8, 40, 40}, "", A::Left, true},
+    };
+    ASSERT_EQ(l.controls.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const px::DialogControl& c = l.controls[i];
+        EXPECT_EQ(c.kind, expected[i].kind) << i;
+        EXPECT_EQ(c.id, expected[i].id) << i;
+        EXPECT_EQ(c.rect, expected[i].rect) << i;
+        EXPECT_EQ(c.text, expected[i].text) << i;
+        EXPECT_EQ(c.align, expected[i].align) << i;
+        EXPECT_EQ(c.enabled, expected[i].enabled) << i;
+    }
+    EXPECT_EQ(l.controls[5].color, RGB(128, 128, 128));
+}
+
 TEST(DialogBox, MissingTemplateFails) {
     ClearRecords();
     seen = Seen{};
@@ -293,6 +372,40 @@ TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].caption, "Paxmora");
     EXPECT_EQ(pxtest::MessageBoxCalls()[0].style, MB_OKCANCEL | MB_ICONEXCLAMATION);
     EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
+}
+
+// The MB_ flags become the box's icon and buttons before the driver sees
+// them; its answer is the chosen button's ID as it stands.
+TEST(MessageBoxTest, FlagsBecomeIconAndButtons) {
+    static px::MessageRequest seen;
+    px::Driver d = px::Drv();
+    d.messageBox = [](const px::MessageRequest& r) {
+        seen = r;
+        return r.buttons.back();
+    };
+    px::SetDriver(&d);
+    using I = px::BoxIcon;
+    struct Case {
+        UINT type;
+        I icon;
+        std::vector<INT> buttons;
+        INT escape;
+    } cases[] = {
+        {MB_OK, I::None, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONHAND, I::Stop, {IDOK, IDCANCEL}, IDCANCEL},
+        {MB_YESNO | MB_ICONQUESTION, I::Question, {IDYES, IDNO}, 0},
+        {MB_OK | MB_ICONEXCLAMATION, I::Exclamation, {IDOK}, IDOK},
+        {MB_OKCANCEL | MB_ICONASTERISK, I::Information, {IDOK, IDCANCEL}, IDCANCEL},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBox(nullptr, "t", "c", c.type), c.buttons.back()) << c.type;
+        EXPECT_EQ(seen.icon, c.icon) << c.type;
+        EXPECT_EQ(seen.buttons, c.buttons) << c.type;
+        EXPECT_EQ(seen.escape, c.escape) << c.type;
+    }
+    EXPECT_EQ(seen.text, "t");
+    EXPECT_EQ(seen.caption, "c");
+    pxtest::Enable();
 }
 
 // A driver that fills no entry at all: every call runs on the defaults, as
