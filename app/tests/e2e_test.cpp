@@ -614,7 +614,7 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
 TEST_F(EndToEnd, HelpAndVersionPrintAndTouchNothing) {
     fs::copy_file(PAXMORA_EXE, dir + "/paxmora");
     const struct { const char* arg; const char* first; } cases[] = {
-        {"--help", "Usage: paxmora [-L | /L]"}, {"--version", "paxmora 1.00"}};
+        {"--help", "Usage: paxmora [-L | /L] [--watch]"}, {"--version", "paxmora 1.00"}};
     for (const auto& c : cases)
         for (const std::string& display : {std::string(":4093"), Display()}) {
             SCOPED_TRACE(std::string(c.arg) + " on " + display);
