@@ -3,7 +3,9 @@
 # would (apt-get install ./paxmora_*.deb), then runs the installed program
 # there headless with -L on a sample record file, ends it with SIGTERM and
 # checks the report byte for byte, the settings written at the close and
-# the exit status 0.
+# the exit status 0.  Then root and an ordinary user each start it on an
+# Xvfb, move its window, close it and start it again
+# (tools/package-test-x11.sh, which needs xshot of the default build).
 #
 #   tools/package-test.sh PACKAGE.deb
 #
@@ -16,6 +18,8 @@ set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "$0: needs root (chroot)" >&2; exit 2; }
 deb=$(realpath "$1")
 tools=$(cd "$(dirname "$0")" && pwd)
+xshot=$tools/../build/default/tools/xshot/xshot
+[ -x "$xshot" ] || { echo "$0: needs $xshot (cmake --build --preset default --target xshot)" >&2; exit 2; }
 cache=$tools/../build/package-root
 mkdir -p "$cache/archives"
 cache=$(realpath "$cache")
@@ -76,4 +80,5 @@ unshare --mount --propagation private true 2>/dev/null && namespace=(unshare --m
   mount --bind "$cache/archives" "$root/var/cache/apt/archives"
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 \
     bash /test/package-test-inside.sh </dev/null
-' package-test "$root" "$cache"
+  bash "$3" "$root" "$4" </dev/null
+' package-test "$root" "$cache" "$tools/package-test-x11.sh" "$xshot"

@@ -25,6 +25,33 @@ namespace fs = std::filesystem;
 
 std::string Display() { return pxtest::XvfbDisplay(); }
 
+namespace {
+
+// LSAN_OPTIONS (sanitizer builds) with its suppressions file copied where
+// the ordinary user can read it: the checkout may lie in a directory only
+// root may enter, such as one made by mktemp -d.
+std::string OrdinaryUserLsanOptions() {
+    static const std::string options = [] {
+        const char* set = std::getenv("LSAN_OPTIONS");
+        std::string all = set != nullptr ? set : "";
+        const std::string key = "suppressions=";
+        size_t at = all.find(key);
+        if (at == std::string::npos) return all;
+        at += key.size();
+        const size_t length = all.find(':', at) == std::string::npos ? std::string::npos : all.find(':', at) - at;
+        static pxtest::TempDir copy("lsan");
+        const std::string readable = copy.path() + "/lsan.supp";
+        std::error_code ec;
+        fs::copy_file(all.substr(at, length), readable, ec);
+        fs::permissions(copy.path(), fs::perms::others_read | fs::perms::others_exec, fs::perm_options::add, ec);
+        fs::permissions(readable, fs::perms::others_read, fs::perm_options::add, ec);
+        return all.replace(at, length, readable);
+    }();
+    return options;
+}
+
+}  // namespace
+
 std::string Sh(const std::string& display, const std::string& cmd, int* status) {
     std::string full = "DISPLAY=" + display + " " + cmd + " 2>/dev/null";
     FILE* p = popen(full.c_str(), "r");
@@ -45,13 +72,15 @@ Program::Program(const std::string& d, const std::string& disp, const std::strin
 std::string Program::Err() const { return ReadText(dir + "/stderr.txt"); }
 
 void Program::Start(const std::string& arg) {
+    const bool asNobody = ordinaryUser && getuid() == 0;
+    const std::string lsanOptions = asNobody ? OrdinaryUserLsanOptions() : "";
     pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0) _exit(127);
         setenv("DISPLAY", display.c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-        if (ordinaryUser && getuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(pxtest::kNobody) != 0 || setuid(pxtest::kNobody) != 0))
+        if (!lsanOptions.empty()) setenv("LSAN_OPTIONS", lsanOptions.c_str(), 1);
+        if (asNobody && (setgroups(0, nullptr) != 0 || setgid(pxtest::kNobody) != 0 || setuid(pxtest::kNobody) != 0))
             _exit(126);
         // A runtime directory of its own, as a desktop session gives one.
         if (mkdir("run", 0700) == 0 || errno == EEXIST) setenv("XDG_RUNTIME_DIR", (dir + "/run").c_str(), 1);
@@ -81,6 +110,13 @@ int Program::Wait(int ms) {
     }
     pid = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+char Program::State() const {
+    // "pid (name) S ...": the name may hold anything, the state follows its last ')'.
+    std::string stat = ReadText("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() ? stat[close + 2] : '?';
 }
 
 Program::~Program() {

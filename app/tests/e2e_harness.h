@@ -51,6 +51,8 @@ struct Program {
     void Start(const std::string& arg = "");
     // The exit status, or -1 if it did not end in time.
     int Wait(int ms = 10000);
+    // The process's state letter in /proc ('T' stopped), or '?'.
+    char State() const;
 
     // Visible windows of this copy (tests share the display) whose name
     // matches the regex, one id a line.

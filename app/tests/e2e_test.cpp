@@ -161,6 +161,32 @@ TEST_F(EndToEnd, WithNoPlaceBesideTheProgramTheSettingsAreInTheUsersDirectory) {
     fs::permissions(bin, fs::perms::owner_all);
 }
 
+// A program named TOOL.INI would be its own settings file beside itself: it
+// never writes there, keeps its settings in the user's own file, and starts
+// again as it did.
+TEST_F(EndToEnd, AProgramNamedLikeItsSettingsFileIsNeverWrittenOver) {
+    PXTEST_NEED_XVFB();
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    const std::string own = dir + "/cfg/paxmora/TOOL.INI", tool = dir + "/TOOL.INI";
+    fs::create_directories(dir + "/cfg/paxmora");
+    WriteText(own, "[Path]\nZovLogPath=" + dir + "/records.txt\n");
+    Program p(dir, Display());
+    fs::rename(p.exe, tool);
+    p.exe = tool;
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    for (const char* run : {"first", "second"}) {
+        SCOPED_TRACE(run);
+        p.Start();
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "") << "no main window";
+        EXPECT_TRUE(p.MoveTo(win, 123, 145));
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+        EXPECT_EQ(ReadIni(own)["Window/X"], "123");
+        EXPECT_TRUE(ReadText(tool) == ReadText(PAXMORA_EXE)) << "the program was written over";
+    }
+}
+
 TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     PXTEST_NEED_XVFB();
     ManagedDisplay screen(false);  // keystrokes below
@@ -172,7 +198,9 @@ TEST_F(EndToEnd, HelpWorksFromADirectoryTooLongForTheWindowsDirectoryBuffer) {
     fs::create_directories(dir + "/cfg/paxmora");
     WriteText(dir + "/cfg/paxmora/paxmora.ini", "[Path]\nZovLogPath=" + dir + "/records.txt\n");
     Program p(dir, screen.name, deep);
-    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}};
+    // In a locale without UTF-8 (LANG unset, as on a fresh system) too, the
+    // box's Japanese title reaches every title property (found by it below).
+    p.env = {{"XDG_CONFIG_HOME", dir + "/cfg"}, {"LANG", ""}, {"LC_ALL", ""}, {"LC_CTYPE", ""}};
     p.Start();
     std::string win = p.WaitWindow("^Paxmora - ");
     ASSERT_NE(win, "");
@@ -599,8 +627,10 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
     Program p(dir, Display());
     p.Start();
     ASSERT_NE(p.WaitWindow("^Paxmora - "), "");
-    // Stopped, the program takes both signals in one go when it goes on.
+    // Stopped, the program takes both signals in one go when it goes on
+    // (SIGCONT would drop a stop still pending, so the stop is waited for).
     kill(p.pid, SIGSTOP);
+    ASSERT_TRUE(WaitFor([&] { return p.State() == 'T'; })) << p.State();
     kill(p.pid, SIGINT);
     kill(p.pid, SIGTERM);
     kill(p.pid, SIGCONT);

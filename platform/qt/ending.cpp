@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -23,16 +24,17 @@ namespace px {
 namespace {
 
 int wakeFds[2] = {-1, -1};
-volatile std::sig_atomic_t received = 0;
+// Set by the first signal.  Two signals may be handled at the same moment
+// by two threads; test-and-set lets exactly one of them be the first.
+std::atomic_flag received = ATOMIC_FLAG_INIT;
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 void OnSignal(int sig) {
-    if (received) {
+    if (received.test_and_set()) {
         std::signal(sig, SIG_DFL);
         std::raise(sig);
         return;
     }
-    received = 1;
     EndReadings();
     const int saved = errno;
     const char byte = char(sig);

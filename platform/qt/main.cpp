@@ -2,10 +2,13 @@
 // Windows hands it over (the arguments after the program name, one space apart).
 #include <QApplication>
 #include <QTranslator>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <langinfo.h>
 #include <string>
+#include <strings.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -40,6 +43,15 @@ const char kUsage[] =
     "run from a directory of your own, paxmora.ini beside the program where\n"
     "it can be, else the per-user file.  See paxmora(1).\n";
 const char kVersion[] = "paxmora 1.00\n";
+
+// Xlib writes a window's older title property (WM_NAME, which some window
+// managers and tools read) in the locale's character set: in a locale
+// without UTF-8 (LANG unset, "C") the Japanese titles would become
+// mojibake there.  Text is UTF-8 at the toolkit boundary in any locale.
+void UseUtf8Characters() {
+    const char* set = nl_langinfo(CODESET);
+    if (strcasecmp(set, "UTF-8") != 0 && strcasecmp(set, "utf8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
 
 const char* Option(int argc, char** argv, const char* name) {
     for (int i = 1; i + 1 < argc; i++)
@@ -104,6 +116,7 @@ int main(int argc, char** argv) {
     // Whole-number scaling keeps the window's pixels sharp on HiDPI screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);  // takes out Qt's own options
+    UseUtf8Characters();           // after Qt has set the locale up
     // The program ends when WINMAIN returns, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     px::SetDriver(&px::QtDriver());

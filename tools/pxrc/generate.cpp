@@ -1,5 +1,5 @@
-// Writes the parsed script as C++ tables (platform/resource.h) that register
-// themselves when the program starts.
+// Writes the parsed script as C++ tables (platform/user/resource.h) that
+// register themselves when the program starts.
 #include <cstdio>
 #include <sstream>
 
