@@ -496,6 +496,21 @@ TEST_F(App, WithWatchEveryKindOfChangeIsReadAndWithoutItNone) {
          33},
         {"removed", [&] { std::filesystem::remove(records); }, 33},
         {"made again", [&] { WriteRecords(records, {{0, 44}}); }, 44},
+        {"made a link to a file elsewhere",
+         [&] {
+             std::filesystem::create_directories(dir + "/data");
+             WriteRecords(dir + "/data/zov.log", {{0, 55}});
+             std::filesystem::remove(records);
+             std::filesystem::create_symlink(dir + "/data/zov.log", records);
+         },
+         55},
+        {"the link's file replaced by a rename there",
+         [&] {
+             WriteRecords(dir + "/data/zov.tmp", {{0, 66}});
+             std::filesystem::rename(dir + "/data/zov.tmp", dir + "/data/zov.log");
+         },
+         66},
+        {"appended there", [&] { AppendRecord(dir + "/data/zov.log", 0, 4); }, 70},
     };
     for (bool watch : {true, false}) {
         SCOPED_TRACE(watch ? "--watch" : "without --watch");

@@ -2,8 +2,8 @@
 // inotify, so nothing is polled.  Two watches make it whole: the file's
 // directory tells of the name (written through it, created, removed,
 // renamed over, renamed away), and the file itself tells of writes made
-// through another name (a link elsewhere, a hard link).  After the name is
-// made anew the file watch moves to the new file.
+// through another name (a link elsewhere, a hard link).  Whenever the name
+// may lead to another file, the file watch moves to the file it leads to.
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -59,8 +59,11 @@ void Changed(int fd) {
                     if (std::strcmp(e->name, w.name.c_str()) != 0) continue;
                     changed = true;
                     madeAnew = madeAnew || (e->mask & (IN_CREATE | IN_MOVED_TO | IN_DELETE | IN_MOVED_FROM));
-                } else if (e->wd == w.fileWatch && !(e->mask & IN_IGNORED)) {
+                } else if (e->wd == w.fileWatch) {
                     changed = true;
+                    // Removed, renamed or relinked (a link's target replaced
+                    // elsewhere): the name may lead to another file now.
+                    madeAnew = madeAnew || (e->mask & (IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED));
                 }
             }
         }
