@@ -1,9 +1,10 @@
 # The Debian package: `cmake --workflow --preset package` configures, builds
+# (with Debian's hardened build flags, cmake/buildflags.cmake)
 # and writes build/package/paxmora_<version>_<arch>.deb with CPack.  Its
 # dependencies are what dpkg-shlibdeps finds the executable linked against,
 # plus what it loads at run time without linking: the mincho and Konatu
-# fonts its windows are drawn in and Qt's Japanese texts for the toolkit's
-# buttons.
+# fonts its windows are drawn in, the gothic of its menus and dialogs, and
+# Qt's Japanese texts for the toolkit's buttons.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME paxmora)
 set(CPACK_PACKAGE_VERSION 1.00)
@@ -23,7 +24,7 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, fonts-konatu, qt6-translations-l10n")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-mincho, fonts-ipafont-gothic, fonts-konatu, qt6-translations-l10n")
 # Needed only on a Wayland session without XWayland.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-wayland")
 include(CPack)

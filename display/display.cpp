@@ -49,12 +49,46 @@ static void Panel(HDC hdc, HPEN hpenGrey, HPEN hpenWhite, INT nTop, INT nBottom)
     LineTo(hdc, 6, nBottom - 1);
 }
 
-// A signed 32-bit amount as decimal text, right-aligned at the top of and
-// clipped to the rectangle.
+// How a figure is written: in yen, or cut toward zero to whole units of
+// 万 (ten thousand) or 億 (hundred million), with as many decimals.
+typedef struct tagAMOUNTFORM {
+    DWORD dwUnit;
+    INT nDecimals;
+    LPCSTR szUnit;
+} AMOUNTFORM;
+
+// Most exact first.  A figure too wide for its box would lose its leading
+// digits and read as another number; it takes the first form that fits,
+// so it never claims more than there is.
+static const AMOUNTFORM amountForms[] = {
+    {1, 0, ""},
+    {10000, 0, "万"},
+    {100000000, 1, "億"},
+    {100000000, 0, "億"},
+};
+
+static INT FormatAmount(LPSTR szBuf, size_t cbBuf, LONG lValue, const AMOUNTFORM* pForm) {
+    // In unsigned, so that the smallest LONG has a magnitude too.
+    DWORD dwMagnitude = lValue < 0 ? 0u - (DWORD)lValue : (DWORD)lValue;
+    LPCSTR szSign = lValue < 0 ? "-" : "";
+    unsigned long ulWhole = (unsigned long)(dwMagnitude / pForm->dwUnit);
+    if (pForm->nDecimals == 0)
+        return (INT)snprintf(szBuf, cbBuf, "%s%lu%s", szSign, ulWhole, pForm->szUnit);
+    return (INT)snprintf(szBuf, cbBuf, "%s%lu.%lu%s", szSign, ulWhole,
+                         (unsigned long)(dwMagnitude % pForm->dwUnit / (pForm->dwUnit / 10)), pForm->szUnit);
+}
+
+// A signed 32-bit amount, right-aligned at the top of and clipped to the
+// rectangle: its decimal text where that fits, else the first form that does.
 static void DrawAmount(HDC hdc, LONG lValue, INT nLeft, INT nTop, INT nRight, INT nBottom) {
-    char szBuf[12];
+    char szBuf[16];
     RECT rc;
-    INT nLen = (INT)snprintf(szBuf, sizeof(szBuf), "%ld", (long)lValue);
+    INT nLen = 0;
+    INT i;
+    for (i = 0; i < (INT)(sizeof(amountForms) / sizeof(amountForms[0])); i++) {
+        nLen = FormatAmount(szBuf, sizeof(szBuf), lValue, &amountForms[i]);
+        if ((INT)LOWORD(GetTextExtent(hdc, szBuf, nLen)) <= nRight - nLeft) break;
+    }
     rc.left = nLeft;
     rc.top = nTop;
     rc.right = nRight;

@@ -82,6 +82,9 @@ struct Driver {
     // pointer is in `rect` (client pixels); "" takes it away.
     void (*setTip)(Frame* frame, std::string_view text, int font, Rect rect) = nullptr;
 
+    // The busy pointer over every window of the program, or the usual one
+    // again; shown at once, while the main thread is kept from the event loop.
+    void (*showBusy)(bool busy) = nullptr;
     // A descriptor the event loop wakes for while it can be read (on) until
     // it is left (off); DescriptorReady tells.
     void (*watchDescriptor)(int fd, bool on) = nullptr;
@@ -91,6 +94,7 @@ struct Driver {
 // keeps a copy, with the defaults filled in.
 const Driver& Drv();
 void SetDriver(const Driver* driver);
+bool DriverSet();  // false in a tool that shows nothing
 
 // ---- the notices coming back, given by user/ -----------------------------------
 void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry tells

@@ -101,6 +101,7 @@ struct MessageRequest {
     BoxIcon icon = BoxIcon::None;
     std::vector<INT> buttons;  // IDOK, IDCANCEL, IDYES, IDNO, in their order
     INT escape = 0;            // the button Escape presses; 0: the toolkit's choice
+    int font = 0;              // the font its text and buttons are in; 0: the toolkit's
 };
 
 // One control of a dialog box, in pixels from the dialog's client area.

@@ -398,6 +398,46 @@ TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
     fs::permissions(bin, fs::perms::owner_all);
 }
 
+// The file and colour dialogs keep nothing of their own (history, last
+// directory, custom colours): after both have been open the user's home
+// holds no file, and the program's directory only its settings besides what
+// was there.
+TEST_F(EndToEnd, TheDialogsLeaveNoFileOfTheToolkitBehind) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    const std::string home = dir + "/home";
+    fs::create_directories(home);
+    Program p(dir, screen.name);
+    p.env = {{"HOME", home}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", ""}, {"XDG_STATE_HOME", ""}};
+    p.Start();
+    const std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    const struct {
+        const char* keys;
+        const char* title;
+    } dialogs[] = {{"alt+f o", "^料金記録ファイル選択$"}, {"alt+o c g", "^色の設定$"}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.title);
+        std::string box;
+        for (int attempt = 0; attempt < 5 && box.empty(); ++attempt) {
+            p.Key(win, std::string("--delay 100 ") + d.keys);
+            WaitFor([&] { return !(box = p.Find(d.title)).empty(); }, 3000);
+        }
+        ASSERT_NE(box, "");
+        p.Key(box, "Escape");
+        EXPECT_TRUE(WaitFor([&] { return p.Find(d.title).empty(); }));
+    }
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+    std::vector<std::string> made;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        if (!entry.is_directory() && !entry.is_socket()) made.push_back(fs::relative(entry.path(), dir));
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made, (std::vector<std::string>{"paxmora", "paxmora.ini", "records.txt", "stderr.txt"}));
+}
+
 TEST_F(EndToEnd, TitleSwitchedOffIsExactlyPaxmora) {
     PXTEST_NEED_XVFB();
     WriteRecords(dir + "/records.txt", {});
@@ -603,6 +643,79 @@ TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
         EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
         EXPECT_EQ(p.Err(), "");
     }
+}
+
+// A sparse file: holes, read as NUL bytes.
+void Holes(const std::string& path, off_t bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, bytes), 0);
+    close(fd);
+}
+
+// A visible window of the program other than `main` (a dialog), or "".
+std::string OtherWindow(const Program& p, const std::string& main) {
+    std::string all = p.FindAll("."), found;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        std::string id = all.substr(at, end - at);
+        if (!id.empty() && id != main) found = id;
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    return found;
+}
+
+// While a reading after File > Open has taken a third of a second, the
+// pointer over the window is the busy one, and the usual one comes back when
+// the reading ends.  A signal during such a reading closes the program as
+// its close box does.
+TEST_F(EndToEnd, AReadingAfterOpenShowsTheBusyPointerAndEndsOnASignal) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    Holes(dir + "/holes.log", off_t(4) << 30);     // a few seconds
+    Holes(dir + "/endless.log", off_t(1) << 40);  // far longer than the test
+    Program p(dir, screen.name);
+    p.Start();
+    const std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    void* x = xclient::Open(screen.name);
+    ASSERT_NE(x, nullptr);
+    Sh(screen.name, "xdotool mousemove --window " + win + " 130 100");
+    xclient::Pointer arrow, now;
+    ASSERT_TRUE(WaitFor([&] { return xclient::GetPointer(x, &arrow) && !arrow.pixels.empty(); }));
+    auto open = [&](const std::string& path) {
+        std::string dlg;
+        for (int attempt = 0; attempt < 5 && dlg.empty(); ++attempt) {
+            p.Key(win, "alt+f o");
+            WaitFor([&] { return !(dlg = OtherWindow(p, win)).empty(); }, 3000);
+        }
+        ASSERT_NE(dlg, "") << "no file dialog";
+        Sh(screen.name, "xdotool windowfocus --sync " + dlg + " type --delay 0 '" + path + "'");
+        // A second Enter when the first only took the completion offered.
+        ASSERT_TRUE(WaitFor([&] {
+            if (OtherWindow(p, win).empty()) return true;
+            Sh(screen.name, "xdotool key Return");
+            return WaitFor([&] { return OtherWindow(p, win).empty(); }, 1000);
+        }, 20000)) << "the dialog stayed";
+    };
+    auto busy = [&] {
+        return xclient::GetPointer(x, &now) && !(now == arrow) && (now.name.empty() || now.name == "watch" || now.name == "wait");
+    };
+
+    open(dir + "/holes.log");
+    EXPECT_TRUE(WaitFor(busy, 20000)) << "no busy pointer; now " << now.name;
+    EXPECT_TRUE(WaitFor([&] { return xclient::GetPointer(x, &now) && now == arrow; }, 120000))
+        << "no arrow after the reading; now " << now.name;
+
+    open(dir + "/endless.log");
+    ASSERT_TRUE(WaitFor(busy, 20000)) << "no busy pointer; now " << now.name;
+    xclient::Close(x);
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.Wait(10000), 0);
+    EXPECT_EQ(ReadIni(p.Ini())["Path/ZovLogPath"], dir + "/endless.log");
+    EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
 }
 
 // At the first start the file dialog is up before the window: a signal

@@ -15,6 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cctype>
+#include <fstream>
+#include <sstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -175,6 +178,49 @@ TEST_F(ChargeFile, SumsWrapLike32BitRegisters) {
     EXPECT_EQ(lGoukei, lWrapped);
     EXPECT_EQ(lAverage, lWrapped / 30);
     EXPECT_EQ(lMaxCharge, LONG(21 * 99999999));  // the largest running sum before the wrap
+}
+
+// The README and the manual page show a record line and say what it records
+// ("a call of 120 yen on 5 December 2026"); read, it must give exactly that.
+TEST_F(ChargeFile, TheDocumentedExampleLineGivesTheFiguresTheDocumentsState) {
+    const char* source = std::getenv("PX_SOURCE_DIR");
+    ASSERT_NE(source, nullptr) << "PX_SOURCE_DIR names the source tree";
+    static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                         "July",    "August",   "September", "October", "November", "December"};
+    for (const char* document : {"README.md", "app/paxmora.1"}) {
+        SCOPED_TRACE(document);
+        std::ifstream in(std::string(source) + "/" + document);
+        ASSERT_TRUE(in) << "cannot read it";
+        std::stringstream whole;
+        whole << in.rdbuf();
+        const std::string text = whole.str();
+        const size_t at = text.find("records a call of ");
+        ASSERT_NE(at, std::string::npos) << "no stated example";
+        long yenStated = 0;
+        int day = 0, year = 0;
+        char monthName[16] = "";
+        ASSERT_EQ(std::sscanf(text.c_str() + at, "records a call of %ld yen on %d %15s %d", &yenStated, &day,
+                              monthName, &year),
+                  4);
+        // The example line is the first record line after the sentence.
+        std::istringstream after(text.substr(at));
+        std::string line;
+        bool found = false;
+        while (!found && std::getline(after, line))
+            found = line.size() > 9 && line[2] == '/' && line[5] == '/' && line[8] == ' ' &&
+                    std::isdigit(static_cast<unsigned char>(line[0]));
+        ASSERT_TRUE(found) << "no example line";
+        int month = 0;
+        while (month < 12 && std::string(monthName) != months[month]) month++;
+        ASSERT_LT(month, 12) << monthName;
+        const LONG yen = LONG(yenStated);
+        SetToday(year, month + 1, day);
+        Read(line + "\n");
+        EXPECT_EQ(lTCharge, yen) << line;
+        EXPECT_EQ(lTMCharge, yen);
+        EXPECT_EQ(lDayCharge[29], yen);
+        EXPECT_EQ(lGoukei, yen);
+    }
 }
 
 TEST_F(ChargeFile, UnopenableFileGivesFalseAndZeroTotals) {

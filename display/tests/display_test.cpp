@@ -3,6 +3,8 @@
 
 #include <QImage>
 #include <cstdio>
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <unistd.h>
 #include <string>
@@ -166,7 +168,8 @@ TEST_F(DrawGraphTest, AxisValues) {
         {999, {"999", "499", "748", "249"}},
         {1000, {"1000", "500", "750", "250"}},
         {0, {"0", "0", "0", "0"}},
-        {2147483647, {"2147483647", "1073741823", "1610612734", "536870911"}},
+        {99999, {"99999", "49999", "74998", "24999"}},
+        {2147483647, {"21億", "10億", "16億", "5.3億"}},
     };
     const int tops[4] = {12, 62, 37, 87};
     for (const Case& c : cases) {
@@ -196,7 +199,7 @@ TEST_F(DrawGraphTest, AxisValues) {
     }
 }
 
-// A value too wide for x 1..25 loses its leading digits, not the axis.
+// The widest value stays inside x 1..25, clear of the axis.
 TEST_F(DrawGraphTest, WideAxisValueIsClipped) {
     lMaxCharge = 2147483647;
     QImage img = Paint();
@@ -207,6 +210,83 @@ TEST_F(DrawGraphTest, WideAxisValueIsClipped) {
         for (int x = 1; x < 26; x++) inked += ColorAt(img, x, y) != kWhite;
     }
     EXPECT_GT(inked, 10);
+}
+
+// Width of a text in the painter's font of this height.
+int TextWidthAt(int height, const std::string& text) {
+    HDC hdc = pxtest::CreateSurfaceDC(10, 10);
+    HFONT font = CreateFont(height, 0, 0, 0, FW_SEMIBOLD, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET, OUT_TT_PRECIS,
+                            CLIP_TT_ALWAYS, PROOF_QUALITY, VARIABLE_PITCH | FF_MODERN, "MSMINCHO");
+    HGDIOBJ old = SelectObject(hdc, font);
+    int width = LOWORD(GetTextExtent(hdc, text.data(), INT(text.size())));
+    SelectObject(hdc, old);
+    DeleteObject(font);
+    pxtest::DeleteSurfaceDC(hdc);
+    return width;
+}
+
+// A figure's text must fit its box and say the truth: the decimal text where
+// that fits, else whole units cut toward zero ("9999万" is 9999 x 10^4 up to
+// the next unit).
+void ExpectTrueFigure(const std::string& text, LONG value, int height, int box) {
+    SCOPED_TRACE(testing::Message() << value << " as \"" << text << "\"");
+    const std::string plain = std::to_string(value);
+    EXPECT_LE(TextWidthAt(height, text), box);
+    if (TextWidthAt(height, plain) <= box) {
+        EXPECT_EQ(text, plain);
+        return;
+    }
+    // [-]digits[.digit]万 or 億
+    size_t at = text[0] == '-' ? 1 : 0;
+    const size_t digits = at;
+    while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) at++;
+    ASSERT_GT(at, digits);
+    long long unit = 0;
+    const std::string suffix = text.substr(text.size() - 2);
+    if (suffix == "万") unit = 10000;
+    if (suffix == "億") unit = 100000000;
+    ASSERT_NE(unit, 0) << "no unit";
+    long long low = std::stoll(text.substr(digits, at - digits)) * unit;
+    if (text[at] == '.') {
+        ASSERT_TRUE(std::isdigit(static_cast<unsigned char>(text[at + 1])));
+        unit /= 10;
+        low += (text[at + 1] - '0') * unit;
+        at += 2;
+    }
+    ASSERT_EQ(at + 2, text.size());
+    const long long magnitude = std::llabs(static_cast<long long>(value));
+    EXPECT_EQ(text[0] == '-', value < 0);
+    EXPECT_LE(low, magnitude);
+    EXPECT_LT(magnitude, low + unit);
+}
+
+TEST_F(DrawGraphTest, FiguresThatDoNotFitStayTrue) {
+    for (LONG max : {99999L, 100000L, 999999L, 9999999L, 10000000L, 99999999L, 123456789L, 999999999L,
+                     2147483647L}) {
+        Reset();
+        lMaxCharge = max;
+        Paint();
+        const auto& calls = pxtest::TextCalls();
+        ASSERT_GE(calls.size(), 4u);
+        const LONG values[4] = {max, max / 2, max / 2 + max / 4, max / 4};
+        for (int k = 0; k < 4; k++) ExpectTrueFigure(calls[k].text, values[k], 10, 25);
+    }
+    // The summary's widest 32-bit values, negative ones too, in 85 pixels.
+    const LONG extremes[][4] = {{INT32_MIN, INT32_MAX, -1, 0}, {-99999999, -999999999, INT32_MIN + 1, -2147483}};
+    for (const auto& e : extremes) {
+        Reset();
+        lAverage = e[0];
+        lTCharge = e[1];
+        lLMCharge = e[2];
+        lTMCharge = e[3];
+        Paint();
+        int line = 0;
+        for (int y : {140, 161, 190, 211}) {
+            auto values = CallsAt(true, y);
+            ASSERT_EQ(values.size(), 1u);
+            ExpectTrueFigure(values[0].text, e[line++], 15, 85);
+        }
+    }
 }
 
 TEST_F(DrawGraphTest, DayLabels) {

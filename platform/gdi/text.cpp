@@ -1,5 +1,5 @@
 // Fonts and text: CreateFont with the Windows meaning of its arguments,
-// TextOut and DrawText on image surfaces.  Lines, alignment and clipping are
+// TextOut, DrawText and GetTextExtent on image surfaces.  Lines, alignment and clipping are
 // worked out here; the driver realises fonts and draws the glyphs.
 #include <algorithm>
 #include <cstdlib>
@@ -94,4 +94,13 @@ INT DrawText(HDC hDC, LPCSTR lpString, INT nCount, RECT* lpRect, UINT uFormat) {
         rest.remove_prefix(end + 1);
     }
     return INT(lines * font.metrics.cell);
+}
+
+DWORD GetTextExtent(HDC hdc, LPCSTR lpString, INT cbString) {
+    Dc* dc = DcOf(hdc);
+    if (dc == nullptr) return 0;
+    int count = lpString == nullptr ? 0 : int(strnlen(lpString, size_t(std::max<int>(cbString, 0))));
+    const Font& font = FontOf(dc->font);
+    const int width = count == 0 ? 0 : Drv().textWidth(font.metrics.id, std::string_view(lpString, size_t(count)));
+    return MAKELONG(WORD(std::clamp(width, 0, 0xFFFF)), WORD(font.metrics.cell));
 }

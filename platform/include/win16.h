@@ -70,6 +70,7 @@ constexpr BYTE GetGValue(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
 constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 constexpr WORD LOWORD(DWORD v) { return WORD(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD v) { return WORD(v >> 16); }
+constexpr DWORD MAKELONG(WORD lo, WORD hi) { return DWORD(lo) | (DWORD(hi) << 16); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return LPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
 // Resource ids given as numbers travel in the pointer, as on Windows.
 #define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
@@ -385,6 +386,8 @@ DWORD MoveTo(HDC hdc, INT x, INT y);
 BOOL LineTo(HDC hdc, INT nXEnd, INT nYEnd);
 BOOL TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpString, INT cbString);
 INT DrawText(HDC hDC, LPCSTR lpString, INT nCount, RECT* lpRect, UINT uFormat);
+// Width (low word) and height (high word) of one line in the selected font.
+DWORD GetTextExtent(HDC hdc, LPCSTR lpString, INT cbString);
 COLORREF SetTextColor(HDC hdc, COLORREF crColor);
 INT SetBkMode(HDC hdc, INT iBkMode);
 

@@ -5,9 +5,12 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QTreeView>
+
+#include <memory>
 
 #include "qt.h"
 
@@ -28,6 +31,22 @@ QString NameFilter(const std::pair<std::string, std::string>& f) {
 // Windows fills the custom row of 2 x 8 line by line, Qt column by column.
 int CustomSlot(int i) { return (i % 8) * 2 + i / 8; }
 
+// The file list's sizes and dates in Japanese: Qt writes them in the
+// system's locale, which the environment decides.
+class JapaneseFileCells : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (files == nullptr || role != Qt::DisplayRole || (index.column() != 1 && index.column() != 3))
+            return QIdentityProxyModel::data(index, role);
+        const QModelIndex source = mapToSource(index);
+        if (index.column() == 1)
+            return files->isDir(source) ? QString() : px::JapaneseLocale().formattedDataSize(files->size(source));
+        return px::JapaneseLocale().toString(files->lastModified(source), QLocale::ShortFormat);
+    }
+};
+
 COLORREF FromQColor(const QColor& c) { return RGB(BYTE(c.red()), BYTE(c.green()), BYTE(c.blue())); }
 QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
 
@@ -35,23 +54,23 @@ QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValu
 
 namespace px {
 
-// The toolkit's own words in these dialogs (labels, buttons) come in Japanese
-// like the rest of the program, from the system's Qt catalogue; without it
-// they stay English.
-bool LoadToolkitTexts(QTranslator& texts) {
-    return texts.load(QLocale(QLocale::Japanese, QLocale::Japan), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-}
-
 namespace qt {
 
-std::optional<std::string> OpenFile(const FileRequest& request) {
-    QFileDialog dialog(WidgetOf(request.owner));
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request) {
+    auto made = std::make_unique<QFileDialog>(WidgetOf(request.owner));
+    QFileDialog& dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setWindowTitle(request.title.empty() ? QStringLiteral("ファイルを開く") : FromCp932(request.title));
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setProxyModel(new JapaneseFileCells(&dialog));
+    // Every column as wide as what it shows, so no cell is cut short.
+    if (auto* list = dialog.findChild<QTreeView*>()) {
+        for (int column = 0; column < list->header()->count(); ++column)
+            list->header()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
     QStringList names;
     for (const auto& f : request.filters) names << NameFilter(f);
     if (!names.isEmpty()) {
@@ -66,8 +85,13 @@ std::optional<std::string> OpenFile(const FileRequest& request) {
     if (!initial.empty() && initial.find('/') != std::string::npos) dir = start.absolutePath();
     dialog.setDirectory(dir);
     if (!initial.empty()) dialog.selectFile(start.fileName());
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
+    return made;
+}
+
+std::optional<std::string> OpenFile(const FileRequest& request) {
+    std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request);
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        return QFile::encodeName(dialog->selectedFiles().first()).toStdString();
     return std::nullopt;
 }
 

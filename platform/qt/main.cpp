@@ -1,7 +1,6 @@
 // The program's entry: Qt first, then WINMAIN with the command line the way
 // Windows hands it over (the arguments after the program name, one space apart).
 #include <QApplication>
-#include <QTranslator>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -120,8 +119,7 @@ int main(int argc, char** argv) {
     // The program ends when WINMAIN returns, not when a window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     px::SetDriver(&px::QtDriver());
-    QTranslator toolkitTexts;
-    if (px::LoadToolkitTexts(toolkitTexts)) QApplication::installTranslator(&toolkitTexts);
+    px::PrepareToolkit(app);
     px::WatchEndRequests(app);
 
     static char cmdLine[1024];

@@ -1,5 +1,7 @@
 // Menu bars built from the menu resources, and their check marks.
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -12,6 +14,54 @@ namespace {
 // toggle itself when chosen, which Windows menus never do.
 constexpr char kId[] = "pxId";
 constexpr char kChecked[] = "pxChecked";
+constexpr char kKana[] = "pxKana";
+
+// One key for both widths: X sends kana_HI as the full-width ヒ, the
+// caption holds the half-width ﾋ.
+QString KanaKey(const QString& text) { return text.normalized(QString::NormalizationForm_KC); }
+
+// The kana access key of an open menu chooses its item as the Latin letter
+// does.  Where several items share it, each press moves to the next of them
+// and chooses none, as Windows does with a key two items share.
+class KanaKeys : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu == nullptr || event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->text().isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
+            return false;
+        const QString typed = KanaKey(key->text());
+        QList<QAction*> matches;
+        for (QAction* a : menu->actions())
+            if (a->isVisible() && !a->isSeparator() && a->property(kKana).toString() == typed) matches << a;
+        if (matches.isEmpty()) return false;
+        if (matches.size() > 1) {
+            // The next of them below the highlighted item, round to the top.
+            const QList<QAction*> all = menu->actions();
+            const qsizetype current = all.indexOf(menu->activeAction());
+            QAction* next = matches[0];
+            for (QAction* a : matches)
+                if (all.indexOf(a) > current) {
+                    next = a;
+                    break;
+                }
+            menu->setActiveAction(next);
+            return true;
+        }
+        // Enter on the item: Qt then does what the item's letter does,
+        // choosing it or opening its submenu.
+        menu->setActiveAction(matches[0]);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &enter);
+        return true;
+    }
+};
+
+KanaKeys* KanaKeyFilter() {
+    static KanaKeys filter;
+    return &filter;
+}
 
 void SetChecked(QAction* action, bool checked) {
     // Only a checked item is checkable: Qt draws an empty box beside an
@@ -31,6 +81,7 @@ void AddItems(QWidget* menu, const px::rc::MenuItem* items, int count, HWND owne
             action = bar ? bar->addSeparator() : static_cast<QMenu*>(menu)->addSeparator();
         } else if (item.kind == px::rc::MenuItem::Popup) {
             QMenu* popup = bar ? bar->addMenu(text) : static_cast<QMenu*>(menu)->addMenu(text);
+            popup->installEventFilter(KanaKeyFilter());
             AddItems(popup, item.items, item.count, owner);
             action = popup->menuAction();
         } else {
@@ -42,6 +93,7 @@ void AddItems(QWidget* menu, const px::rc::MenuItem* items, int count, HWND owne
                 px::MenuChosen(owner, id);
             });
         }
+        if (!action->isSeparator()) action->setProperty(kKana, KanaKey(px::MenuKana(item.text)));
         if (item.flags & MF_CHECKED) SetChecked(action, true);
         if (item.flags & 0x3) action->setEnabled(false);  // MF_GRAYED, MF_DISABLED
     }
@@ -79,6 +131,14 @@ QString MenuText(std::string_view cp932) {
         if (c != QChar(0x1E) && c != QChar(0x1F)) out += c;
     }
     return out;
+}
+
+QString MenuKana(std::string_view cp932) {
+    const QString t = FromCp932(cp932);
+    const qsizetype start = t.indexOf(QChar(0x1F));
+    if (start < 0) return {};
+    const qsizetype close = t.indexOf(u')', start + 1);
+    return t.mid(start + 1, close < 0 ? -1 : close - start - 1);
 }
 
 namespace qt {

@@ -43,6 +43,7 @@ INT MessageBox(const MessageRequest& request) {
     QWidget* owner = WidgetOf(request.owner);
     if (owner != nullptr && !owner->isVisible()) owner = nullptr;
     MessageBoxWindow box(owner);
+    if (request.font != 0) box.setFont(QtFont(request.font));
     box.setWindowTitle(FromCp932(request.caption));
     box.setText(FromCp932(request.text));
     switch (request.icon) {

@@ -6,12 +6,16 @@
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "driver.h"
 #include "win16.h"
 
+class QApplication;
+class QFileDialog;
+class QLocale;
 class QMenuBar;
 class QTranslator;
 class QWidget;
@@ -52,10 +56,20 @@ Face MatchFace(LPCSTR face, BYTE charSet, BYTE pitchAndFamily, INT weight, bool 
 // A menu caption from the resource as the toolkit shows it: the dual
 // access-key form "text(\x1E" L "\x1F" kana ")" becomes "text(&L)".
 QString MenuText(std::string_view cp932);
+// Its kana access key, the text after the byte 0x1F ("" when it has none).
+QString MenuKana(std::string_view cp932);
 
 // Loads the toolkit's Japanese texts for the file and colour dialogs; false
 // when the system has none (they then stay English).
 bool LoadToolkitTexts(QTranslator& texts);
+// The locale of everything the toolkit writes for the program.
+QLocale JapaneseLocale();
+// The one proportional Japanese face of the toolkit's own widgets (menus,
+// the file and colour dialogs), at the toolkit's size.
+QFont ToolkitFont();
+// Once the application exists: Japanese texts, numbers and dates in every
+// locale, the widgets' face, and no settings file of the toolkit's own.
+void PrepareToolkit(QApplication& app);
 
 // The Qt driver's table, and its entries that the test driver reuses.
 const Driver& QtDriver();
@@ -81,6 +95,8 @@ MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
 BOOL CheckMenuItem(MenuBar* bar, UINT item, UINT flags);
 INT MessageBox(const MessageRequest& request);
 std::optional<std::string> OpenFile(const FileRequest& request);
+// The file dialog OpenFile runs, set up for the request but not yet shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request);
 std::optional<COLORREF> ChooseColor(ColorRequest& request);
 // The custom row of the colour dialog, in the program's order.
 void SetCustomColors(const std::array<COLORREF, 16>& custom);

@@ -1,6 +1,7 @@
-// MessageBox: the MB_ flags become the box's icon and buttons; the driver
-// shows it and answers the ID of the button chosen.
+// MessageBox: the MB_ flags become the box's icon and buttons, its text is
+// in the system font; the driver shows it and answers the ID of the button chosen.
 #include "driver.h"
+#include "gdi/gdi.h"
 #include "listener.h"
 
 INT MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
@@ -9,6 +10,7 @@ INT MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType) {
     box.owner = hWnd;
     box.text = lpText ? lpText : "";
     box.caption = lpCaption ? lpCaption : "Error";
+    box.font = px::gdi::SystemFont().metrics.id;  // as Windows draws message boxes
     if (const px::Listener* listener = px::TheListener()) listener->messageBox(hWnd, box.text, box.caption, uType);
     switch (uType & 0xF0) {
         case MB_ICONHAND: box.icon = px::BoxIcon::Stop; break;

@@ -312,6 +312,36 @@ TEST(Text, DrawTextAlignsRightAndClips) {
     EXPECT_LT(Inked(unclipped, kGrey).left(), 9);
 }
 
+// GetTextExtent: the width DrawText aligns by, and the font's cell height.
+TEST(Text, ExtentIsTheWidthDrawTextAlignsBy) {
+    HDC dc = pxtest::CreateSurfaceDC(10, 10, kGrey);
+    HGDIOBJ old = SelectObject(dc, Mincho(10));
+    for (const char* text : {"7", "750", "12345", "-2147483648"}) {
+        SCOPED_TRACE(text);
+        const DWORD extent = GetTextExtent(dc, text, INT(std::strlen(text)));
+        EXPECT_EQ(HIWORD(extent), 10);
+        // Left-aligned at x and right-aligned to x + width, the text lands
+        // on the same pixels.
+        auto inked = [&](UINT format, int right) {
+            HDC canvas = pxtest::CreateSurfaceDC(200, 20, kGrey);
+            HGDIOBJ was = SelectObject(canvas, Mincho(10));
+            SetBkMode(canvas, TRANSPARENT);
+            RECT r{20, 0, INT(right), 20};
+            DrawText(canvas, text, -1, &r, format | DT_NOCLIP);
+            QRect box = Inked(pxtest::SurfaceImage(canvas), kGrey);
+            DeleteObject(SelectObject(canvas, was));
+            pxtest::DeleteSurfaceDC(canvas);
+            return box;
+        };
+        EXPECT_EQ(inked(DT_RIGHT, 20 + LOWORD(extent)), inked(DT_LEFT, 199));
+    }
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "", 0)), 0);
+    EXPECT_EQ(LOWORD(GetTextExtent(dc, "12", 5)), LOWORD(GetTextExtent(dc, "12", 2)));  // stops at the NUL
+    EXPECT_EQ(GetTextExtent(nullptr, "1", 1), 0u);
+    DeleteObject(SelectObject(dc, old));
+    pxtest::DeleteSurfaceDC(dc);
+}
+
 // A count of 0, or a NULL string with a count, draws nothing and is a height
 // of 0; an empty string (or NULL) up to its NUL is one empty line.
 TEST(Text, DrawTextOfNothingIsAHeightOfZero) {

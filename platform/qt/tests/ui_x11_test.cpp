@@ -55,6 +55,31 @@ protected:
         ASSERT_TRUE(x.waitForFinished(5000)) << args.join(' ').toStdString();
     }
 
+    // Starts the program and types `keys` into its window until they choose
+    // "料金ファイルを開く(&O)..." (command 301), which opens the dialog box;
+    // the box then has the keyboard.
+    void OpenTheDialogWith(const QStringList& keys) {
+        output_.clear();
+        app_.setProcessEnvironment(env_);
+        app_.start(PX_MENU_CHECK_APP, {});
+        ASSERT_TRUE(Saw("ready 0", 30000)) << output_ << errors_;  // a first start can be slow
+        Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
+        for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
+            Xdotool(QStringList{"key", "--delay", "100"} + keys);
+            Saw("command 301", 2000);
+        }
+        ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
+        ASSERT_TRUE(Saw("dialog 0")) << output_ << errors_;
+        Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
+    }
+    // The same, then Enter presses OK and the program ends.
+    void ChooseOpenWith(const QStringList& keys) {
+        ASSERT_NO_FATAL_FAILURE(OpenTheDialogWith(keys));
+        Xdotool({"key", "Return"});
+        ASSERT_TRUE(Saw("dialog-result 1")) << output_ << errors_;
+        ASSERT_TRUE(app_.waitForFinished(5000));
+    }
+
     void* keeper_ = nullptr;
     QProcessEnvironment env_;
     QProcess app_;
@@ -62,21 +87,11 @@ protected:
 };
 
 TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
-    app_.setProcessEnvironment(env_);
-    app_.start(PX_MENU_CHECK_APP, {});
-    ASSERT_TRUE(Saw("ready 0", 30000)) << output_ << errors_;  // a first start can be slow
-    Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
     // Alt+F opens "&File"; O is the access key of "料金ファイルを開く(&O)...".
-    for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
-        Xdotool({"key", "--delay", "100", "alt+f", "o"});
-        Saw("command 301", 2000);
-    }
-    ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
-    ASSERT_TRUE(Saw("dialog 0")) << output_ << errors_;
+    ASSERT_NO_FATAL_FAILURE(OpenTheDialogWith({"alt+f", "o"}));
 
     // Escape and the close box ask to cancel; this procedure refuses, so the
     // box stays.  Enter then presses OK.
-    Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
     Xdotool({"key", "--delay", "100", "Escape"});
     ASSERT_TRUE(Saw("dialog-command 2")) << output_ << errors_;
     output_.clear();
@@ -95,22 +110,13 @@ TEST_F(X11, MenuOpensWithTheKeyboardAndSendsItsCommand) {
 // letter opens it without Alt: F10 f o chooses "料金ファイルを開く(&O)...".
 TEST_F(X11, F10AndATapOfAltEnterTheMenuBar) {
     for (const char* enter : {"F10", "alt"}) {
-        output_.clear();
-        app_.setProcessEnvironment(env_);
-        app_.start(PX_MENU_CHECK_APP, {});
-        ASSERT_TRUE(Saw("ready 0", 30000)) << enter << output_ << errors_;
-        Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
-        for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
-            Xdotool({"key", "--delay", "100", enter, "f", "o"});
-            Saw("command 301", 2000);
-        }
-        ASSERT_TRUE(Saw("command 301")) << enter << output_ << errors_;
-        ASSERT_TRUE(Saw("dialog 0")) << enter << output_ << errors_;
-        Xdotool({"search", "--sync", "--name", "About Paxmora", "windowfocus"});
-        Xdotool({"key", "Return"});
-        ASSERT_TRUE(Saw("dialog-result 1")) << enter << output_ << errors_;
-        ASSERT_TRUE(app_.waitForFinished(5000)) << enter;
+        SCOPED_TRACE(enter);
+        ASSERT_NO_FATAL_FAILURE(ChooseOpenWith({enter, "f", "o"}));
     }
 }
+
+// A JIS keyboard in kana mode sends kana keysyms: with the menu open,
+// kana_HI (ﾋ) chooses "料金ファイルを開く(O/ﾋ)..." as O does.
+TEST_F(X11, AKanaKeysymChoosesTheItemOfItsKana) { ChooseOpenWith({"alt+f", "kana_HI"}); }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -42,8 +45,16 @@ TEST(MenuText, DualAccessKeyFormShowsTheLatinLetter) {
     for (const Case& c : cases) EXPECT_EQ(px::MenuText(c.cp932), c.shown) << c.cp932;
 }
 
+TEST(MenuText, KanaAccessKeyIsTheTextAfterTheSecondMark) {
+    EXPECT_EQ(px::MenuKana("\x83\x4F\x83\x89\x83\x74(\x1EG\x1F\xB8)"), QString::fromUtf8("ｸ"));
+    EXPECT_EQ(px::MenuKana("x(\x1E" "C)"), QString());
+    EXPECT_EQ(px::MenuKana("&File"), QString());
+    EXPECT_EQ(px::MenuKana("x(\x1E" "C\x1F\xCB"), QString::fromUtf8("ﾋ"));  // no closing parenthesis
+}
+
 class Menu : public ::testing::Test {
 protected:
+    explicit Menu(const char* menu = "testmenu") : menu_(menu) {}
     void SetUp() override {
         commands.clear();
         WNDCLASS wc{};
@@ -52,7 +63,7 @@ protected:
         RegisterClass(&wc);
         hwnd_ = CreateWindow("PxMenuTest", "menu", 0x00CE0000, 0, 0, 200, 200, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(hwnd_, nullptr);
-        bar_.reset(px::QtMenuBar(px::CreateMenuBar(nullptr, "testmenu", hwnd_)));
+        bar_.reset(px::QtMenuBar(px::CreateMenuBar(nullptr, menu_, hwnd_)));
         ASSERT_NE(bar_, nullptr);
     }
     void TearDown() override {
@@ -67,6 +78,7 @@ protected:
         }
         return nullptr;
     }
+    const char* menu_;
     HWND hwnd_ = nullptr;
     std::unique_ptr<QMenuBar> bar_;
 };
@@ -120,6 +132,70 @@ TEST_F(Menu, CheckMarksByCommandId) {
     EXPECT_EQ(CheckMenuItem(menu, 999, MF_CHECKED), -1);
     px::ForgetMenu(hwnd_);
     EXPECT_EQ(GetMenu(hwnd_), nullptr);
+}
+
+// With a menu open, a kana key as X sends it (the full-width letter) or as
+// the caption holds it (half-width) chooses its item; a key two items share
+// moves between them and chooses neither; a submenu's key opens it.
+class KanaMenu : public Menu {
+protected:
+    KanaMenu() : Menu("KanaMenu") {}
+    QMenu* Open() {
+        QMenu* popup = bar_->actions().at(0)->menu();
+        popup->popup(QPoint(0, 0));
+        return popup;
+    }
+    static void Type(QWidget* menu, const char* utf8) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUtf8(utf8));
+        QApplication::sendEvent(menu, &press);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(KanaMenu, EitherWidthChoosesTheItem) {
+    for (const char* hi : {"ヒ", "ﾋ"}) {
+        SCOPED_TRACE(hi);
+        commands.clear();
+        QMenu* popup = Open();
+        Type(popup, hi);
+        EXPECT_EQ(commands, std::vector<WPARAM>{502});
+        EXPECT_FALSE(popup->isVisible());
+    }
+}
+
+TEST_F(KanaMenu, AKeyTwoItemsShareMovesBetweenThemAndChoosesNone) {
+    QMenu* popup = Open();
+    QList<QAction*> items = popup->actions();
+    const std::vector<QAction*> want = {items[0], items[2], items[0]};
+    for (QAction* expected : want) {
+        Type(popup, "ヘ");
+        EXPECT_EQ(popup->activeAction(), expected);
+    }
+    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(popup->isVisible());
+    popup->setActiveAction(items[1]);  // from below the first, the next is the second
+    Type(popup, "ﾍ");
+    EXPECT_EQ(popup->activeAction(), items[2]);
+    popup->hide();
+}
+
+TEST_F(KanaMenu, ASubmenusKeyOpensItAndItsItemsAnswerTheirOwn) {
+    QMenu* popup = Open();
+    Type(popup, "カ");
+    QMenu* colours = popup->actions().at(3)->menu();
+    QElapsedTimer waited;
+    waited.start();
+    while (!colours->isVisible() && waited.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(colours->isVisible());
+    Type(colours, "ク");
+    EXPECT_EQ(commands, std::vector<WPARAM>{504});
+    // A key no item has, and a Latin letter, are left to the menu.
+    commands.clear();
+    popup = Open();
+    Type(popup, "ア");
+    EXPECT_TRUE(commands.empty());
+    Type(popup, "o");
+    EXPECT_EQ(commands, std::vector<WPARAM>{502});
 }
 
 }  // namespace

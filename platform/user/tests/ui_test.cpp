@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "gdi/gdi.h"
 #include "kernel/text.h"
 #include "qt/qt.h"
 #include "pxtest.h"
@@ -374,8 +375,9 @@ TEST(MessageBoxTest, RecordsAndAnswersWithoutBlocking) {
     EXPECT_EQ(pxtest::MessageBoxCalls()[1].caption, "Error");
 }
 
-// The MB_ flags become the box's icon and buttons before the driver sees
-// them; its answer is the chosen button's ID as it stands.
+// The MB_ flags become the box's icon and buttons, in the system font,
+// before the driver sees them; its answer is the chosen button's ID as it
+// stands.
 TEST(MessageBoxTest, FlagsBecomeIconAndButtons) {
     static px::MessageRequest seen;
     px::Driver d = px::Drv();
@@ -405,6 +407,8 @@ TEST(MessageBoxTest, FlagsBecomeIconAndButtons) {
     }
     EXPECT_EQ(seen.text, "t");
     EXPECT_EQ(seen.caption, "c");
+    // In the system font, as the About box, not the face of Qt's own widgets.
+    EXPECT_EQ(seen.font, px::gdi::SystemFont().metrics.id);
     pxtest::Enable();
 }
 
