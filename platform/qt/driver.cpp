@@ -11,7 +11,7 @@
 #include <map>
 #include <memory>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {
