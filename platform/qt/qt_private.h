@@ -13,6 +13,7 @@
 #include "win16.h"
 
 class QApplication;
+class QLocale;
 class QMenuBar;
 typedef struct _XDisplay Display;
 
@@ -81,6 +82,12 @@ private:
     bool checkQueued_ = false;
 };
 
+// The locale of everything the toolkit writes for the program.
+QLocale JapaneseLocale();
+// The one proportional Japanese face of the toolkit's own widgets (menus,
+// the file and colour dialogs), at the toolkit's size.
+QFont ToolkitFont();  // toolkit.cpp
+
 // The widget of a dialog box, or nullptr (dialog.cpp).
 QWidget* DialogWidgetOf(HWND hdlg);
 
@@ -96,6 +103,7 @@ void FinishPreparingFonts();
 // Signals close the windows through the loop (ending.cpp).
 void CatchEndSignals();
 void WatchEndRequests(QApplication& app);
+void WatchToolkitMessages();  // what the toolkit says it cannot have
 
 // The table's entries.
 namespace qt {
