@@ -10,10 +10,6 @@
 
 namespace px {
 
-namespace rc {
-struct Menu;
-}  // namespace rc
-
 class Frame;        // a top-level window: menu bar and the view of the client surface
 class MenuBar;      // the menu bar of one frame, owned by it
 class DialogFrame;  // a dialog box with its controls
@@ -39,7 +35,7 @@ struct Driver {
     bool (*frameVisible)(Frame* frame) = nullptr;
     void (*showFrame)(Frame* frame, FrameShow how) = nullptr;
     void (*setFrameTitle)(Frame* frame, std::string_view title) = nullptr;
-    void (*setFrameIcon)(Frame* frame, const rc::Icon& icon) = nullptr;
+    void (*setFrameIcon)(Frame* frame, const IconImage& icon) = nullptr;
     void (*present)(Frame* frame) = nullptr;  // the client surface has changed
 
     // menu bars
@@ -107,6 +103,5 @@ void DialogInputGiven(HWND hdlg, DialogInput input, int control);
 const Surface* ClientSurface(HWND hwnd);  // nullptr when the window is gone
 Frame* FrameOf(HWND hwnd);
 void DestroyAllWindows();  // the program has ended
-const rc::Icon* IconResource(HICON icon);
 
 }  // namespace px

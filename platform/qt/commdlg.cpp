@@ -12,7 +12,7 @@
 
 #include <memory>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "frame.h"
+#include "qt_private.h"
 #include "kernel/slices.h"
 
 namespace px {

@@ -18,12 +18,11 @@
 #include <tuple>
 #include <unordered_map>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 
-extern const char kFontsConf[];
-void FinishPreparingFonts();
+extern const char kFontsConf[];  // fonts_conf.cpp, made from paxmora-fonts.conf
 
 namespace {
 

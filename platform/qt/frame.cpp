@@ -1,6 +1,5 @@
 // The frames of the Qt driver: window system events become the notices the
 // window core expects, and the client surface is presented.
-#include "frame.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -15,11 +14,9 @@
 #include <QWindow>
 #include <qguiapplication_platform.h>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
-
-bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);  // x11display.cpp
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -312,7 +309,7 @@ void ShowFrame(Frame* frame, FrameShow how) {
 }
 
 void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }
-void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
+void SetFrameIcon(Frame* frame, const IconImage& icon) { frame->setWindowIcon(IconOf(icon)); }
 void Present(Frame* frame) { frame->Present(); }
 
 void SetTip(Frame* frame, std::string_view text, int font, Rect rect) {

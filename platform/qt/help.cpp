@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {

@@ -12,16 +12,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "qt.h"
-
-namespace px {
-bool CanOpenX11Display(const char* name);     // x11display.cpp
-std::string X11DisplayName(const char* name);  // x11display.cpp
-void CatchEndSignals();                        // ending.cpp
-void PrepareFonts();                           // fonts.cpp
-void FinishPreparingFonts();                   // fonts.cpp
-void WatchEndRequests(QApplication& app);      // ending.cpp
-}
+#include "qt_private.h"
 
 namespace {
 

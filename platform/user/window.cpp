@@ -310,7 +310,7 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x,
     const Driver& d = Drv();
     MenuBar* menu = menuName != nullptr ? px::CreateMenuBar(hInstance, menuName, hwnd) : nullptr;
     w.frame = d.createFrame(hwnd, dwStyle, menu, lpWindowName != nullptr ? lpWindowName : "");
-    if (const px::rc::Icon* icon = px::IconResource(c.icon)) d.setFrameIcon(w.frame, *icon);
+    if (const px::IconImage* icon = px::IconImageOf(c.icon)) d.setFrameIcon(w.frame, *icon);
 
     // CW_USEDEFAULT as x leaves the position (and then y) to the window system.
     Size size{nWidth == CW_USEDEFAULT ? kDefaultWidth : std::max<int>(nWidth, 1),
