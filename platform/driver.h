@@ -95,6 +95,7 @@ void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
 void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
 void WindowSystemClose(HWND hwnd);
+void WindowSystemGone();  // the display is lost and the process ends next
 void MenuChosen(HWND owner, WORD id);
 // In dialog `hdlg`: a click on control `control`, or Enter or a cancel
 // (Escape, Alt+F4, the close box) while `control` has the focus (-1: none).

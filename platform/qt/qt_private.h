@@ -96,6 +96,7 @@ void FinishPreparingFonts();
 // Signals close the windows through the loop (ending.cpp).
 void CatchEndSignals();
 void WatchEndRequests(QApplication& app);
+void WatchToolkitMessages();  // what the toolkit says it cannot have
 
 // The table's entries.
 namespace qt {

@@ -251,6 +251,13 @@ void WindowSystemClose(HWND hwnd) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
 
+void WindowSystemGone() {
+    // The process ends next and nothing more reaches the screen: each
+    // window is destroyed as DestroyWindow does, so the procedures save on
+    // WM_DESTROY what they save, with the places they last knew.
+    for (HWND hwnd : AllWindows()) DestroyWindow(hwnd);
+}
+
 void DestroyAllWindows() {
     for (HWND hwnd : AllWindows()) Forget(hwnd);
     FreeDestroyed();
