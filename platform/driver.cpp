@@ -51,6 +51,7 @@ constexpr Driver kNone = {
     .closeHelp = [] {},
     .setTip = [](Frame*, std::string_view, int, Rect) {},
     .showBusy = [](bool) {},
+    .watchDescriptor = [](int, bool) {},
 };
 
 // Every entry once; a new one needs its default above and its name here.
@@ -62,7 +63,8 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
     &Driver::chooseColor, &Driver::createDialog, &Driver::runDialog, &Driver::endDialog, &Driver::destroyDialog,
     &Driver::createFont, &Driver::deleteFont, &Driver::textWidth, &Driver::drawText, &Driver::showHelp,
-    &Driver::closeHelp, &Driver::setTip, &Driver::showBusy);
+    &Driver::closeHelp, &Driver::setTip, &Driver::showBusy,
+    &Driver::watchDescriptor);
 
 template <class Fn>
 constexpr void ForEachEntry(Fn&& fn) {

@@ -81,6 +81,9 @@ struct Driver {
     // The busy pointer over every window of the program, or the usual one
     // again; shown at once, while the main thread is kept from the event loop.
     void (*showBusy)(bool busy) = nullptr;
+    // A descriptor the event loop wakes for while it can be read (on) until
+    // it is left (off); DescriptorReady tells.
+    void (*watchDescriptor)(int fd, bool on) = nullptr;
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
@@ -94,6 +97,7 @@ void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry te
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
 void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
+void DescriptorReady(int fd);                       // a watched descriptor can be read
 void WindowSystemClose(HWND hwnd);
 void WindowSystemGone();  // the display is lost and the process ends next
 void MenuChosen(HWND owner, WORD id);

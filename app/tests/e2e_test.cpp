@@ -286,6 +286,81 @@ TEST_F(EndToEnd, ATipWithTheDaysFigureComesOverABarAndGoesOverTheSummary) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(EndToEnd, WithWatchAnAppendedRecordIsPaintedAndWithoutItNever) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "--watch" : "without --watch");
+        WriteRecords(dir + "/records.txt", {{0, 1000}});
+        WriteSettings();
+        Program p(dir, screen.name);
+        p.Start(watch ? "--watch" : "");
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        int top = -1;
+        WaitFor([&] { return (top = ClientTop(p.Grab(win))) >= 0; });
+        ASSERT_GE(top, 0);
+        // Five days back, as tall as today's: the top of bar 24.
+        auto fifthDayBack = [&] { return Green(p.Grab(win).pixel(37 + 7 * 24, top + 20)); };
+        EXPECT_FALSE(fifthDayBack());
+        WriteRecords(dir + "/records.new", {{5, 1000}});
+        {
+            FILE* fp = fopen((dir + "/records.txt").c_str(), "ab");
+            ASSERT_NE(fp, nullptr);
+            const std::string line = ReadText(dir + "/records.new");
+            fwrite(line.data(), 1, line.size(), fp);
+            fclose(fp);
+        }
+        if (watch) {
+            EXPECT_TRUE(WaitFor(fifthDayBack)) << "the appended record was not painted";
+        } else {
+            // The title date switched off (Option, then T) shows that the
+            // program went on after the append; the bar is still not there.
+            Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+o t");
+            EXPECT_TRUE(WaitFor([&] { return p.Name(win) == "Paxmora"; }));
+            EXPECT_FALSE(fifthDayBack());
+        }
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+    }
+}
+
+TEST_F(EndToEnd, WithWatchMidnightRollsTheTitleAndTheGraphOverToTheNewDay) {
+    PXTEST_NEED_XVFB();
+    const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    ASSERT_TRUE(fs::exists(faketime)) << "faketime is not installed (tools/deps.sh)";
+    // The last seconds of 5 December 2026, a clock that runs on from there.
+    WriteText(dir + "/records.txt", "26/12/05 10:00:00 0312345678       1000 01:00\r\n"
+                                    "26/12/06 10:00:00 0312345678        500 01:00\r\n");
+    WriteSettings();
+    Program p(dir, Display());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    p.env = {{"LD_PRELOAD", faketime},
+             {"FAKETIME", "@2026-12-05 23:59:45"},
+             {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+             {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+    p.Start("--watch");
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    ASSERT_EQ(p.Name(win), "Paxmora - 12/05") << "started too late to see midnight";
+    QImage img;
+    int top = -1;
+    WaitFor([&] { return (top = ClientTop(img = p.Grab(win))) >= 0; });
+    ASSERT_GE(top, 0);
+    // Today (bar 29) 1000 at full height, no bar for the day before.
+    EXPECT_TRUE(Green(img.pixel(37 + 7 * 29, top + 20)));
+    EXPECT_FALSE(Green(img.pixel(37 + 7 * 28, top + 100)));
+    EXPECT_TRUE(WaitFor([&] { return p.Name(win) == "Paxmora - 12/06"; }, 40000)) << p.Name(win);
+    // Then 6 December is today with 500 (half height), 5 December the day before.
+    EXPECT_TRUE(WaitFor([&] {
+        img = p.Grab(win);
+        return Green(img.pixel(37 + 7 * 29, top + 70)) && !Green(img.pixel(37 + 7 * 29, top + 60)) &&
+               Green(img.pixel(37 + 7 * 28, top + 20));
+    }));
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
 TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
     PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, its settings file
@@ -934,7 +1009,7 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
 TEST_F(EndToEnd, HelpAndVersionPrintAndTouchNothing) {
     fs::copy_file(PAXMORA_EXE, dir + "/paxmora");
     const struct { const char* arg; const char* first; } cases[] = {
-        {"--help", "Usage: paxmora [-L | /L]"}, {"--version", "paxmora 1.00"}};
+        {"--help", "Usage: paxmora [-L | /L] [--watch]"}, {"--version", "paxmora 1.00"}};
     for (const auto& c : cases)
         for (const std::string& display : {std::string(":4093"), Display()}) {
             SCOPED_TRACE(std::string(c.arg) + " on " + display);

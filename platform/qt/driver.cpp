@@ -7,6 +7,9 @@
 #include <QMetaObject>
 #include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
+#include <QSocketNotifier>
+#include <map>
+#include <memory>
 
 #include "qt_private.h"
 
@@ -37,6 +40,19 @@ void ShowBusy(bool busy) {
     else
         QGuiApplication::restoreOverrideCursor();
     if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+}
+
+// The platform's timers and file watches wake the loop through their descriptors.
+void WatchDescriptor(int fd, bool on) {
+    static std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
+    if (!on) {
+        notifiers.erase(fd);
+        return;
+    }
+    if (QCoreApplication::instance() == nullptr) return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd] { DescriptorReady(fd); });
+    notifiers[fd] = std::move(notifier);
 }
 
 const Driver kQtDriver = {
@@ -76,6 +92,7 @@ const Driver kQtDriver = {
     .closeHelp = qt::CloseHelp,
     .setTip = qt::SetTip,
     .showBusy = ShowBusy,
+    .watchDescriptor = WatchDescriptor,
 };
 
 }  // namespace

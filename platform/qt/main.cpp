@@ -20,12 +20,14 @@
 namespace {
 
 const char kUsage[] =
-    "Usage: paxmora [-L | /L]\n"
+    "Usage: paxmora [-L | /L] [--watch]\n"
     "Shows the charges of the last 30 days from Zov's charge record file as a\n"
     "bar graph, with the daily average and the totals of today, last month and\n"
     "this month.  The record file is chosen with File > 料金ファイルを開く.\n"
     "\n"
     "  -L, /L     also write the report PAXMORA.LOG into the current directory\n"
+    "  --watch    keep the window up to date: read the record file again\n"
+    "             whenever it changes, and move to the new day at midnight\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"

@@ -17,7 +17,6 @@
 
 class QApplication;
 class QFileDialog;
-class QLocale;
 class QMenuBar;
 class QTranslator;
 class QWidget;
@@ -61,11 +60,6 @@ QString MenuKana(std::string_view cp932);
 // Loads the toolkit's Japanese texts for the file and colour dialogs; false
 // when the system has none (they then stay English).
 bool LoadToolkitTexts(QTranslator& texts);
-// The locale of everything the toolkit writes for the program.
-QLocale JapaneseLocale();
-// The one proportional Japanese face of the toolkit's own widgets (menus,
-// the file and colour dialogs), at the toolkit's size.
-QFont ToolkitFont();
 // Once the application exists: Japanese texts, numbers and dates in every
 // locale, the widgets' face, and no settings file of the toolkit's own.
 void PrepareToolkit(QApplication& app);

@@ -14,6 +14,7 @@
 #include "win16.h"
 
 class QApplication;
+class QLocale;
 class QMenuBar;
 typedef struct _XDisplay Display;
 struct xcb_connection_t;
@@ -98,6 +99,12 @@ private:
     bool watching_ = false;
     bool checkQueued_ = false;
 };
+
+// The locale of everything the toolkit writes for the program.
+QLocale JapaneseLocale();
+// The one proportional Japanese face of the toolkit's own widgets (menus,
+// the file and colour dialogs), at the toolkit's size.
+QFont ToolkitFont();  // toolkit.cpp
 
 // The widget of a dialog box, or nullptr (dialog.cpp).
 QWidget* DialogWidgetOf(HWND hdlg);
