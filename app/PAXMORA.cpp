@@ -89,10 +89,41 @@ INT nSizeChange = 1;
 HINSTANCE hInst;
 FARPROC fnAboutProc;
 INT nTitleBarDate = 1;
+INT nLogSwitch;
+INT nWatch;
+
+// The live view (--watch): a change of the record file is read at once,
+// further ones at most once a second; the date rolls over at midnight.
+static INT nReadWait;   // a read was made less than a second ago
+static INT nReadAgain;  // and the file has changed since
+// Where the pointer was last seen over the client area, for the tip.
+static INT nTipSeen;
+static INT nTipX, nTipY;
 
 // "-L" or "/L" in either case asks for the report.
 static BOOL IsLogSwitch(LPCSTR szArg) {
     return (szArg[0] == '-' || szArg[0] == '/') && (szArg[1] == 'L' || szArg[1] == 'l') && szArg[2] == '\0';
+}
+
+// The command line holds "-L" (or "/L") and "--watch", each at most once,
+// one space apart in either order.  Any other word asks for neither.
+static void ReadCmdLine(void) {
+    char szLine[32];
+    LPSTR lpWord;
+    INT nLog = 0, nLive = 0;
+
+    nLogSwitch = nWatch = 0;
+    lstrcpy(szLine, szCmdLine);
+    for (lpWord = strtok(szLine, " "); lpWord != NULL; lpWord = strtok(NULL, " ")) {
+        if (IsLogSwitch(lpWord) && !nLog)
+            nLog = 1;
+        else if (strcmp(lpWord, "--watch") == 0 && !nLive)
+            nLive = 1;
+        else
+            return;
+    }
+    nLogSwitch = nLog;
+    nWatch = nLive;
 }
 
 // Reads the record file into the totals; one that cannot be opened leaves
@@ -123,7 +154,7 @@ static void OnCreate(HWND hWnd, LPARAM lParam) {
     }
     LoadCharges(hWnd);
 
-    if (IsLogSwitch(szCmdLine)) PutLog();
+    if (nLogSwitch) PutLog();
 
     nTitleBarDate = GetIniTitleBarDate();
     if (nTitleBarDate) {
@@ -138,6 +169,11 @@ static void OnCreate(HWND hWnd, LPARAM lParam) {
     nTitleBarSize = (INT)((rc.bottom - rc.top) - (rcClient.bottom - rcClient.top));
     nSideBarSize = (INT)((rc.right - rc.left) - (rcClient.right - rcClient.left));
     FixWindowSize(hWnd);
+
+    if (nWatch) {
+        PxWatchFile(hWnd, szZovLogPath);
+        PxSetMidnightTimer(hWnd, IDT_MIDNIGHT);
+    }
 
     nSizeChange = 0;
     nWmCreate = 0;
@@ -171,6 +207,54 @@ static void ShowDayTip(HWND hWnd, INT x, INT y) {
     PxSetTip(hWnd, szTip, &rcDay);
 }
 
+// New figures are painted, and a tip on show follows them.
+static void ShowNewFigures(HWND hWnd) {
+    InvalidateRect(hWnd, NULL, TRUE);
+    if (nTipSeen) ShowDayTip(hWnd, (INT)nTipX, (INT)nTipY);
+}
+
+// The record file has changed: read now, unless a read was made less than
+// a second ago; then once that second is over.
+static void OnFileChange(HWND hWnd) {
+    if (nReadWait) {
+        nReadAgain = 1;
+        return;
+    }
+    nReadAgain = 0;
+    nReadWait = 1;
+    SetTimer(hWnd, IDT_READWAIT, 1000, NULL);
+    if (GetChargeAgain()) ShowNewFigures(hWnd);
+}
+
+// Midnight, or the clock was set: on another day the day keys, the totals
+// and the title date move to it.  A file missing then gives zero totals,
+// without the message.
+static void OnMidnight(HWND hWnd) {
+    char szKeys[30][10];
+
+    PxSetTime();
+    GetDateStr(szKeys);
+    if (strcmp(szKeys[29], szToday) != 0) {
+        GetCharge();
+        if (nTitleBarDate) SetTitleBarText(hWnd);
+        ShowNewFigures(hWnd);
+    }
+    PxSetMidnightTimer(hWnd, IDT_MIDNIGHT);
+}
+
+static void OnTimer(HWND hWnd, WPARAM wParam) {
+    switch (wParam) {
+        case IDT_READWAIT:
+            KillTimer(hWnd, IDT_READWAIT);
+            nReadWait = 0;
+            if (nReadAgain) OnFileChange(hWnd);
+            break;
+        case IDT_MIDNIGHT:
+            OnMidnight(hWnd);
+            break;
+    }
+}
+
 static void OnCommand(HWND hWnd, WPARAM wParam) {
     char szHelpPath[256];
     UINT nLen;
@@ -202,6 +286,7 @@ static void OnCommand(HWND hWnd, WPARAM wParam) {
                 lstrcpy(szZovLogPath, lpPath);
                 LoadCharges(hWnd);
                 InvalidateRect(hWnd, NULL, TRUE);
+                if (nWatch) PxWatchFile(hWnd, szZovLogPath);
             }
             break;
         case IDM_TITLEDATE:
@@ -251,7 +336,16 @@ LRESULT WNDPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             OnCommand(hWnd, wParam);
             return 0;
         case WM_MOUSEMOVE:
-            ShowDayTip(hWnd, (INT)LOWORD(lParam), (INT)HIWORD(lParam));
+            nTipSeen = 1;
+            nTipX = (INT)LOWORD(lParam);
+            nTipY = (INT)HIWORD(lParam);
+            ShowDayTip(hWnd, nTipX, nTipY);
+            return 0;
+        case WM_PXFILECHANGE:
+            OnFileChange(hWnd);
+            return 0;
+        case WM_TIMER:
+            OnTimer(hWnd, wParam);
             return 0;
     }
     return DefWindowProc(hWnd, msg, wParam, lParam);
@@ -280,6 +374,7 @@ INT WINMAIN(HINSTANCE hInstance, HINSTANCE hPreInst, LPSTR lpCmdLine, INT nCmdSh
     // A longer command line is cut; it could never be "-L" or "/L" anyway.
     strncpy(szCmdLine, lpCmdLine != NULL ? lpCmdLine : "", sizeof(szCmdLine) - 1);
     szCmdLine[sizeof(szCmdLine) - 1] = '\0';
+    ReadCmdLine();
 
     SetIniPath(hInstance);
 

@@ -16,6 +16,10 @@
 #define IDM_LCOLOR 413
 #define IDM_MCOLOR 414
 
+// ---- timers of the live view (--watch) -----------------------------------------
+#define IDT_READWAIT 1  // the second after a read of the record file
+#define IDT_MIDNIGHT 2  // the day turns
+
 // The client area always stays this size.
 #define CLIENT_WIDTH 259
 #define CLIENT_HEIGHT 236
@@ -39,5 +43,7 @@ extern INT nSizeChange;
 extern HINSTANCE hInst;
 extern FARPROC fnAboutProc;
 extern INT nTitleBarDate;
+extern INT nLogSwitch;  // the report is asked for (-L, /L)
+extern INT nWatch;      // the live view is asked for (--watch)
 
 LRESULT WNDPROC(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -29,6 +29,10 @@ extern LONG lAverage;           // lGoukei / 30
 // FALSE when the record file cannot be opened: the totals are then 0 and
 // the keys rebuilt all the same.
 BOOL GetCharge(void);
+// The file read again with the date captured last, for the live view: TRUE
+// when a figure differs from before.  A file that cannot be opened just now
+// (removed, to be made again) leaves every figure as it was.
+BOOL GetChargeAgain(void);
 
 // ---- report ----------------------------------------------------------------------
 void PutLog(void);

@@ -1,5 +1,6 @@
 // GetCharge: every total, recomputed from the whole charge record file.
 #include <cstdio>
+#include <cstring>
 
 #include "charge.h"
 #include "reader.h"
@@ -29,4 +30,38 @@ BOOL GetCharge(void) {
     lGoukei = LONG(dwSum);
     lAverage = lGoukei / 30;
     return TRUE;
+}
+
+// Every figure the window shows, in one row.
+#define FIGURES 36
+static void GetFigures(LONG* alFigures) {
+    memcpy(alFigures, lDayCharge, sizeof(lDayCharge));
+    alFigures[30] = lTCharge;
+    alFigures[31] = lTMCharge;
+    alFigures[32] = lLMCharge;
+    alFigures[33] = lGoukei;
+    alFigures[34] = lMaxCharge;
+    alFigures[35] = lAverage;
+}
+
+static void PutFigures(const LONG* alFigures) {
+    memcpy(lDayCharge, alFigures, sizeof(lDayCharge));
+    lTCharge = alFigures[30];
+    lTMCharge = alFigures[31];
+    lLMCharge = alFigures[32];
+    lGoukei = alFigures[33];
+    lMaxCharge = alFigures[34];
+    lAverage = alFigures[35];
+}
+
+BOOL GetChargeAgain(void) {
+    LONG alBefore[FIGURES], alAfter[FIGURES];
+
+    GetFigures(alBefore);
+    if (!GetCharge()) {
+        PutFigures(alBefore);
+        return FALSE;
+    }
+    GetFigures(alAfter);
+    return memcmp(alBefore, alAfter, sizeof(alBefore)) != 0;
 }

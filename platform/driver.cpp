@@ -28,7 +28,7 @@ constexpr Driver kNone = {
     .frameVisible = [](Frame*) { return false; },
     .showFrame = [](Frame*, FrameShow) {},
     .setFrameTitle = [](Frame*, std::string_view) {},
-    .setFrameIcon = [](Frame*, const rc::Icon&) {},
+    .setFrameIcon = [](Frame*, const IconImage&) {},
     .present = [](Frame*) {},
     .createMenuBar = [](HWND, const rc::Menu&) -> MenuBar* { return nullptr; },
     .checkMenuItem = [](MenuBar*, UINT, UINT) -> BOOL { return -1; },
@@ -50,6 +50,8 @@ constexpr Driver kNone = {
     .showHelp = [](std::string_view, std::string_view) { return false; },
     .closeHelp = [] {},
     .setTip = [](Frame*, std::string_view, int, Rect) {},
+    .showBusy = [](bool) {},
+    .watchDescriptor = [](int, bool) {},
 };
 
 // Every entry once; a new one needs its default above and its name here.
@@ -61,7 +63,8 @@ constexpr auto kEntries = std::make_tuple(
     &Driver::wake, &Driver::callSoon, &Driver::deleteLeftovers, &Driver::messageBox, &Driver::openFile,
     &Driver::chooseColor, &Driver::createDialog, &Driver::runDialog, &Driver::endDialog, &Driver::destroyDialog,
     &Driver::createFont, &Driver::deleteFont, &Driver::textWidth, &Driver::drawText, &Driver::showHelp,
-    &Driver::closeHelp, &Driver::setTip);
+    &Driver::closeHelp, &Driver::setTip, &Driver::showBusy,
+    &Driver::watchDescriptor);
 
 template <class Fn>
 constexpr void ForEachEntry(Fn&& fn) {
@@ -89,6 +92,8 @@ const Driver& Drv() {
     }
     return current;
 }
+
+bool DriverSet() { return set; }
 
 void SetDriver(const Driver* driver) {
     current = *driver;

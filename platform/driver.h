@@ -10,10 +10,6 @@
 
 namespace px {
 
-namespace rc {
-struct Menu;
-}  // namespace rc
-
 class Frame;        // a top-level window: menu bar and the view of the client surface
 class MenuBar;      // the menu bar of one frame, owned by it
 class DialogFrame;  // a dialog box with its controls
@@ -39,7 +35,7 @@ struct Driver {
     bool (*frameVisible)(Frame* frame) = nullptr;
     void (*showFrame)(Frame* frame, FrameShow how) = nullptr;
     void (*setFrameTitle)(Frame* frame, std::string_view title) = nullptr;
-    void (*setFrameIcon)(Frame* frame, const rc::Icon& icon) = nullptr;
+    void (*setFrameIcon)(Frame* frame, const IconImage& icon) = nullptr;
     void (*present)(Frame* frame) = nullptr;  // the client surface has changed
 
     // menu bars
@@ -81,19 +77,29 @@ struct Driver {
     // The pointer's tip over a frame's client area, in `font`, while the
     // pointer is in `rect` (client pixels); "" takes it away.
     void (*setTip)(Frame* frame, std::string_view text, int font, Rect rect) = nullptr;
+
+    // The busy pointer over every window of the program, or the usual one
+    // again; shown at once, while the main thread is kept from the event loop.
+    void (*showBusy)(bool busy) = nullptr;
+    // A descriptor the event loop wakes for while it can be read (on) until
+    // it is left (off); DescriptorReady tells.
+    void (*watchDescriptor)(int fd, bool on) = nullptr;
 };
 
 // The driver in use; set once before WINMAIN (or a test) runs.  SetDriver
 // keeps a copy, with the defaults filled in.
 const Driver& Drv();
 void SetDriver(const Driver* driver);
+bool DriverSet();  // false in a tool that shows nothing
 
 // ---- the notices coming back, given by user/ -----------------------------------
 void WindowSystemMoved(HWND hwnd);  // moved or resized; the frame's geometry tells
 void WindowSystemMinimized(HWND hwnd, bool minimized);
 void WindowSystemExposed(HWND hwnd);
 void WindowSystemPointer(HWND hwnd, Point client);  // the pointer moved over the client area
+void DescriptorReady(int fd);                       // a watched descriptor can be read
 void WindowSystemClose(HWND hwnd);
+void WindowSystemGone();  // the display is lost and the process ends next
 void MenuChosen(HWND owner, WORD id);
 // In dialog `hdlg`: a click on control `control`, or Enter or a cancel
 // (Escape, Alt+F4, the close box) while `control` has the focus (-1: none).
@@ -102,6 +108,5 @@ void DialogInputGiven(HWND hdlg, DialogInput input, int control);
 const Surface* ClientSurface(HWND hwnd);  // nullptr when the window is gone
 Frame* FrameOf(HWND hwnd);
 void DestroyAllWindows();  // the program has ended
-const rc::Icon* IconResource(HICON icon);
 
 }  // namespace px

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,9 +16,41 @@
 
 namespace px {
 
+// ---- menus and icons --------------------------------------------------------
 namespace rc {
-struct Icon;
-}
+
+struct MenuItem {
+    enum Kind : uint8_t { Item, Popup, Separator };
+    Kind kind;
+    const char* text;  // CP932 bytes
+    int id;
+    unsigned flags;  // MF_GRAYED 1, MF_DISABLED 2, MF_CHECKED 8
+    const MenuItem* items;  // a popup's own items
+    int count;
+};
+
+struct Menu {
+    const char* name;  // "" for a numbered resource
+    int number;        // -1 for a named resource
+    const MenuItem* items;
+    int count;
+};
+
+}  // namespace rc
+
+// One picture of an icon as 32-bit pixels 0xAARRGGBB (alpha not
+// premultiplied), the top row first.
+struct IconPicture {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+};
+// An icon as the driver shows it: its pictures, decoded by the layer; where
+// they could not be (a PNG picture), the .ico file for the toolkit to read.
+struct IconImage {
+    std::vector<IconPicture> pictures;
+    const unsigned char* file = nullptr;
+    size_t size = 0;
+};
 
 // ---- plain geometry and pixels ------------------------------------------------
 struct Point {
@@ -116,7 +149,7 @@ struct DialogControl {
     bool visible = true, enabled = true;
     bool tabStop = false;                     // Button: reached with Tab
     COLORREF color = 0;                       // Fill, Outline
-    const rc::Icon* icon = nullptr;           // Picture
+    const IconImage* icon = nullptr;          // Picture
 };
 // A dialog box: its place from the owner's client area and its controls,
 // the first on top.  Only buttons take the focus, in the controls' order.

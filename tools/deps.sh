@@ -6,9 +6,9 @@ packages=(
   g++ cmake make pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  qt6-base-dev qt6-translations-l10n libfontconfig-dev libx11-dev
+  qt6-base-dev qt6-translations-l10n libfontconfig-dev libx11-dev libxfixes-dev
   fonts-ipafont-mincho fonts-ipafont-gothic fonts-konatu
-  xvfb xdotool x11-utils openbox
+  xvfb xdotool x11-utils openbox faketime
   python3 file man-db librsvg2-bin dpkg-dev desktop-file-utils appstream debootstrap e2fsprogs lintian
   weston qt6-wayland libweston-10-dev libsm-dev libice-dev
 )

@@ -90,7 +90,7 @@ round() {
   for line in "X=$x" "Y=$y" ZovLogPath=ERROR; do
     grep -qx "$line" <<<"$settings" || { echo "$settings" >&2; fail "$who: settings lack $line"; }
   done
-  for d in "$home/.config/paxmora"; do
+  for d in "$home/.config" "$home/.config/paxmora"; do
     [ "$(stat -c %a "$root$d")" = 700 ] || fail "$who: $d was made with mode $(stat -c %a "$root$d"), not 700"
   done
   [ "$(chroot "$root" stat -c %U "$home/.config/paxmora/paxmora.ini")" = "$who" ] ||

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "PAXMORA.h"
-#include "qt/frame.h"
+#include "qt/qt_private.h"
 #include "qt/qt.h"
 #include "pxtest.h"
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "PAXMORA.h"
@@ -125,10 +126,24 @@ TEST_F(App, CommandLineSwitchWritesTheReportInTheCurrentDirectory) {
     WriteSettings(records);
     const struct {
         const char* arg;
-        bool report;
+        bool report, watch;
     } cases[] = {
-        {"/L", true},   {"-L", true}, {"/l", true}, {"-l", true},
-        {"/LX", false}, {"L", false}, {"", false},  {"/L and far more than thirty-one characters", false}};
+        {"/L", true, false},
+        {"-L", true, false},
+        {"/l", true, false},
+        {"-l", true, false},
+        {"/LX", false, false},
+        {"L", false, false},
+        {"", false, false},
+        {"/L and far more than thirty-one characters", false, false},
+        {"--watch", false, true},
+        {"--watch -L", true, true},
+        {"/l --watch", true, true},
+        {"-L -L", false, false},
+        {"--watch --watch", false, false},
+        {"--watch now", false, false},
+        {"-watch", false, false},
+    };
     const auto cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir);
     for (const auto& c : cases) {
@@ -138,6 +153,7 @@ TEST_F(App, CommandLineSwitchWritesTheReportInTheCurrentDirectory) {
         EXPECT_EQ(RunProgram(c.arg, [&](HWND) { windowUp = true; }), 0);
         EXPECT_TRUE(windowUp);
         EXPECT_EQ(std::filesystem::exists(dir + "/PAXMORA.LOG"), c.report);
+        EXPECT_EQ(nWatch != 0, c.watch);
     }
     std::filesystem::current_path(cwd);
     // The report reflects the records (today's 120).
@@ -438,6 +454,114 @@ TEST_F(App, ThePointersTipIsTheDayUnderItAndNothingElsewhereAndThePictureStays) 
         pxtest::ProcessEvents();
         EXPECT_FALSE(Repainted());
         EXPECT_EQ(Picture(hWnd), before);
+    });
+}
+
+// Runs the program's events until `done` holds, for at most 10 seconds.
+template <class F>
+bool Until(F done) {
+    for (int i = 0; i < 1000 && !done(); i++) {
+        pxtest::ProcessEvents();
+        usleep(10000);
+    }
+    return done();
+}
+
+void AppendRecord(const std::string& path, int daysBack, long yen) {
+    WriteRecords(path + ".line", {{daysBack, yen}});
+    const std::string line = ReadText(path + ".line");
+    std::filesystem::remove(path + ".line");
+    FILE* fp = fopen(path.c_str(), "ab");
+    ASSERT_NE(fp, nullptr);
+    fwrite(line.data(), 1, line.size(), fp);
+    fclose(fp);
+}
+
+TEST_F(App, WithWatchEveryKindOfChangeIsReadAndWithoutItNone) {
+    pxtest::SetToday(2026, 12, 5);
+    const std::string records = dir + "/records.txt";
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        LONG lToday;
+    } steps[] = {
+        {"appended", [&] { AppendRecord(records, 0, 20); }, 120},
+        {"appended again within the second", [&] { AppendRecord(records, 0, 3); }, 123},
+        {"rewritten in place", [&] { WriteRecords(records, {{0, 7}}); }, 7},
+        {"replaced by a rename",
+         [&] {
+             WriteRecords(records + ".tmp", {{0, 33}});
+             std::filesystem::rename(records + ".tmp", records);
+         },
+         33},
+        {"removed", [&] { std::filesystem::remove(records); }, 33},
+        {"made again", [&] { WriteRecords(records, {{0, 44}}); }, 44},
+        {"made a link to a file elsewhere",
+         [&] {
+             std::filesystem::create_directories(dir + "/data");
+             WriteRecords(dir + "/data/zov.log", {{0, 55}});
+             std::filesystem::remove(records);
+             std::filesystem::create_symlink(dir + "/data/zov.log", records);
+         },
+         55},
+        {"the link's file replaced by a rename there",
+         [&] {
+             WriteRecords(dir + "/data/zov.tmp", {{0, 66}});
+             std::filesystem::rename(dir + "/data/zov.tmp", dir + "/data/zov.log");
+         },
+         66},
+        {"appended there", [&] { AppendRecord(dir + "/data/zov.log", 0, 4); }, 70},
+    };
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "--watch" : "without --watch");
+        ClearRecords();
+        WriteRecords(records, {{0, 100}});
+        WriteSettings(records);
+        RunProgram(watch ? "--watch" : "", [&](HWND) {
+            EXPECT_EQ(lTCharge, 100);
+            if (!watch) {
+                // A watch would have its news at once: a few rounds of events suffice.
+                AppendRecord(records, 0, 20);
+                for (int i = 0; i < 5; i++) pxtest::ProcessEvents();
+                EXPECT_EQ(lTCharge, 100);
+                return;
+            }
+            for (const auto& step : steps) {
+                SCOPED_TRACE(step.name);
+                step.change();
+                EXPECT_TRUE(Until([&] { return lTCharge == step.lToday; })) << lTCharge;
+            }
+        });
+        // The file away for a moment said nothing.
+        EXPECT_TRUE(pxtest::MessageBoxCalls().empty());
+    }
+}
+
+TEST_F(App, WithWatchMidnightMovesTheDaysTheTotalsAndTheTitleAndAClockSetWithinTheDayNothing) {
+    pxtest::SetToday(2026, 12, 5);
+    const std::string records = dir + "/records.txt";
+    WriteRecords(records, {{0, 1000}, {-1, 500}});
+    WriteSettings(records);
+    RunProgram("--watch", [&](HWND hWnd) {
+        EXPECT_EQ(TitleUtf8(hWnd), "Paxmora - 12/05");
+        EXPECT_EQ(lTCharge, 1000);
+        // The clock set within the same day: nothing moves, nothing is painted.
+        pxtest::ProcessEvents();
+        pxtest::TextCalls().clear();
+        SendMessage(hWnd, WM_TIMER, IDT_MIDNIGHT, 0);
+        pxtest::ProcessEvents();
+        EXPECT_FALSE(Repainted());
+        EXPECT_EQ(lTCharge, 1000);
+        // The next day.
+        pxtest::SetToday(2026, 12, 6);
+        SendMessage(hWnd, WM_TIMER, IDT_MIDNIGHT, 0);
+        pxtest::ProcessEvents();
+        EXPECT_TRUE(Repainted());
+        EXPECT_EQ(TitleUtf8(hWnd), "Paxmora - 12/06");
+        EXPECT_STREQ(szToday, "26/12/06");
+        EXPECT_EQ(lTCharge, 500);
+        EXPECT_EQ(lDayCharge[29], 500);
+        EXPECT_EQ(lDayCharge[28], 1000);
     });
 }
 

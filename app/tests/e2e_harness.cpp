@@ -10,6 +10,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -91,6 +92,10 @@ void Program::Start(const std::string& arg) {
                 setenv(name.c_str(), value.c_str(), 1);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) dup2(err, 2);
+        for (const auto& [resource, value] : limits) {
+            const rlimit limit{rlim_t(value), rlim_t(value)};
+            if (setrlimit(resource, &limit) != 0) _exit(125);
+        }
         if (arg.empty())
             execl(exe.c_str(), "paxmora", static_cast<char*>(nullptr));
         else

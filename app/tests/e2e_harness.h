@@ -40,6 +40,8 @@ struct Program {
     // Set for the program over the test's environment (an empty value unsets).
     std::vector<std::pair<std::string, std::string>> env;
     bool ordinaryUser = false;  // when the tests run as root, run it as nobody
+    // Resource limits (RLIMIT_*, soft and hard) set in the program's process.
+    std::vector<std::pair<int, unsigned long>> limits;
     pid_t pid = -1;
 
     // The executable is copied into exeDir (by default the program's own directory).

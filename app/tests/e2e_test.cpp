@@ -285,6 +285,81 @@ TEST_F(EndToEnd, ATipWithTheDaysFigureComesOverABarAndGoesOverTheSummary) {
     EXPECT_EQ(p.Wait(), 0);
 }
 
+TEST_F(EndToEnd, WithWatchAnAppendedRecordIsPaintedAndWithoutItNever) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "--watch" : "without --watch");
+        WriteRecords(dir + "/records.txt", {{0, 1000}});
+        WriteSettings();
+        Program p(dir, screen.name);
+        p.Start(watch ? "--watch" : "");
+        std::string win = p.WaitWindow("^Paxmora - ");
+        ASSERT_NE(win, "");
+        int top = -1;
+        WaitFor([&] { return (top = ClientTop(p.Grab(win))) >= 0; });
+        ASSERT_GE(top, 0);
+        // Five days back, as tall as today's: the top of bar 24.
+        auto fifthDayBack = [&] { return Green(p.Grab(win).pixel(37 + 7 * 24, top + 20)); };
+        EXPECT_FALSE(fifthDayBack());
+        WriteRecords(dir + "/records.new", {{5, 1000}});
+        {
+            FILE* fp = fopen((dir + "/records.txt").c_str(), "ab");
+            ASSERT_NE(fp, nullptr);
+            const std::string line = ReadText(dir + "/records.new");
+            fwrite(line.data(), 1, line.size(), fp);
+            fclose(fp);
+        }
+        if (watch) {
+            EXPECT_TRUE(WaitFor(fifthDayBack)) << "the appended record was not painted";
+        } else {
+            // The title date switched off (Option, then T) shows that the
+            // program went on after the append; the bar is still not there.
+            Sh(p.display, "xdotool windowfocus --sync " + win + " key --delay 100 alt+o t");
+            EXPECT_TRUE(WaitFor([&] { return p.Name(win) == "Paxmora"; }));
+            EXPECT_FALSE(fifthDayBack());
+        }
+        p.Close(win);
+        EXPECT_EQ(p.Wait(), 0);
+    }
+}
+
+TEST_F(EndToEnd, WithWatchMidnightRollsTheTitleAndTheGraphOverToTheNewDay) {
+    PXTEST_NEED_XVFB();
+    const std::string faketime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+    ASSERT_TRUE(fs::exists(faketime)) << "faketime is not installed (tools/deps.sh)";
+    // The last seconds of 5 December 2026, a clock that runs on from there.
+    WriteText(dir + "/records.txt", "26/12/05 10:00:00 0312345678       1000 01:00\r\n"
+                                    "26/12/06 10:00:00 0312345678        500 01:00\r\n");
+    WriteSettings();
+    Program p(dir, Display());
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    p.env = {{"LD_PRELOAD", faketime},
+             {"FAKETIME", "@2026-12-05 23:59:45"},
+             {"FAKETIME_DONT_FAKE_MONOTONIC", "1"},
+             {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":verify_asan_link_order=0"}};
+    p.Start("--watch");
+    std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    ASSERT_EQ(p.Name(win), "Paxmora - 12/05") << "started too late to see midnight";
+    QImage img;
+    int top = -1;
+    WaitFor([&] { return (top = ClientTop(img = p.Grab(win))) >= 0; });
+    ASSERT_GE(top, 0);
+    // Today (bar 29) 1000 at full height, no bar for the day before.
+    EXPECT_TRUE(Green(img.pixel(37 + 7 * 29, top + 20)));
+    EXPECT_FALSE(Green(img.pixel(37 + 7 * 28, top + 100)));
+    EXPECT_TRUE(WaitFor([&] { return p.Name(win) == "Paxmora - 12/06"; }, 40000)) << p.Name(win);
+    // Then 6 December is today with 500 (half height), 5 December the day before.
+    EXPECT_TRUE(WaitFor([&] {
+        img = p.Grab(win);
+        return Green(img.pixel(37 + 7 * 29, top + 70)) && !Green(img.pixel(37 + 7 * 29, top + 60)) &&
+               Green(img.pixel(37 + 7 * 28, top + 20));
+    }));
+    p.Close(win);
+    EXPECT_EQ(p.Wait(), 0);
+}
+
 TEST_F(EndToEnd, ASettingsFileIsSavedWhereTheUserMayWriteItAndOnlyThere) {
     PXTEST_NEED_XVFB();
     // The program in a directory nobody may write to, its settings file
@@ -570,6 +645,79 @@ TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
     }
 }
 
+// A sparse file: holes, read as NUL bytes.
+void Holes(const std::string& path, off_t bytes) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, bytes), 0);
+    close(fd);
+}
+
+// A visible window of the program other than `main` (a dialog), or "".
+std::string OtherWindow(const Program& p, const std::string& main) {
+    std::string all = p.FindAll("."), found;
+    for (size_t at = 0; at < all.size();) {
+        size_t end = all.find('\n', at);
+        std::string id = all.substr(at, end - at);
+        if (!id.empty() && id != main) found = id;
+        at = end == std::string::npos ? all.size() : end + 1;
+    }
+    return found;
+}
+
+// While a reading after File > Open has taken a third of a second, the
+// pointer over the window is the busy one, and the usual one comes back when
+// the reading ends.  A signal during such a reading closes the program as
+// its close box does.
+TEST_F(EndToEnd, AReadingAfterOpenShowsTheBusyPointerAndEndsOnASignal) {
+    PXTEST_NEED_XVFB();
+    ManagedDisplay screen(false);  // keystrokes below
+    WriteRecords(dir + "/records.txt", {{0, 100}});
+    WriteSettings();
+    Holes(dir + "/holes.log", off_t(4) << 30);     // a few seconds
+    Holes(dir + "/endless.log", off_t(1) << 40);  // far longer than the test
+    Program p(dir, screen.name);
+    p.Start();
+    const std::string win = p.WaitWindow("^Paxmora - ");
+    ASSERT_NE(win, "");
+    void* x = xclient::Open(screen.name);
+    ASSERT_NE(x, nullptr);
+    Sh(screen.name, "xdotool mousemove --window " + win + " 130 100");
+    xclient::Pointer arrow, now;
+    ASSERT_TRUE(WaitFor([&] { return xclient::GetPointer(x, &arrow) && !arrow.pixels.empty(); }));
+    auto open = [&](const std::string& path) {
+        std::string dlg;
+        for (int attempt = 0; attempt < 5 && dlg.empty(); ++attempt) {
+            p.Key(win, "alt+f o");
+            WaitFor([&] { return !(dlg = OtherWindow(p, win)).empty(); }, 3000);
+        }
+        ASSERT_NE(dlg, "") << "no file dialog";
+        Sh(screen.name, "xdotool windowfocus --sync " + dlg + " type --delay 0 '" + path + "'");
+        // A second Enter when the first only took the completion offered.
+        ASSERT_TRUE(WaitFor([&] {
+            if (OtherWindow(p, win).empty()) return true;
+            Sh(screen.name, "xdotool key Return");
+            return WaitFor([&] { return OtherWindow(p, win).empty(); }, 1000);
+        }, 20000)) << "the dialog stayed";
+    };
+    auto busy = [&] {
+        return xclient::GetPointer(x, &now) && !(now == arrow) && (now.name.empty() || now.name == "watch" || now.name == "wait");
+    };
+
+    open(dir + "/holes.log");
+    EXPECT_TRUE(WaitFor(busy, 20000)) << "no busy pointer; now " << now.name;
+    EXPECT_TRUE(WaitFor([&] { return xclient::GetPointer(x, &now) && now == arrow; }, 120000))
+        << "no arrow after the reading; now " << now.name;
+
+    open(dir + "/endless.log");
+    ASSERT_TRUE(WaitFor(busy, 20000)) << "no busy pointer; now " << now.name;
+    xclient::Close(x);
+    kill(p.pid, SIGTERM);
+    EXPECT_EQ(p.Wait(10000), 0);
+    EXPECT_EQ(ReadIni(p.Ini())["Path/ZovLogPath"], dir + "/endless.log");
+    EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+}
+
 // At the first start the file dialog is up before the window: a signal
 // cancels it (and the message that follows), and the program still ends
 // the normal way.
@@ -609,7 +757,7 @@ TEST_F(EndToEnd, ASecondSignalWhileClosingEndsAtOnce) {
 TEST_F(EndToEnd, HelpAndVersionPrintAndTouchNothing) {
     fs::copy_file(PAXMORA_EXE, dir + "/paxmora");
     const struct { const char* arg; const char* first; } cases[] = {
-        {"--help", "Usage: paxmora [-L | /L]"}, {"--version", "paxmora 1.00"}};
+        {"--help", "Usage: paxmora [-L | /L] [--watch]"}, {"--version", "paxmora 1.00"}};
     for (const auto& c : cases)
         for (const std::string& display : {std::string(":4093"), Display()}) {
             SCOPED_TRACE(std::string(c.arg) + " on " + display);

@@ -626,3 +626,43 @@ TEST(FastReader, WrappingDaySumsInEverySplit) {
 }
 
 }  // namespace
+
+// The live view's reading: TRUE only when a figure moved; a file away for
+// the moment leaves every figure as it was.
+TEST_F(ChargeFile, ReadingAgainTellsWhetherAFigureChangedAndKeepsThemWhileTheFileIsAway) {
+    SetToday(1996, 1, 31);
+    Read(Rec("96/01/31", "     120") + Rec("96/01/02", "      30"));
+    struct {
+        const char* name;
+        const char* contents;  // nullptr: the file is removed
+        BOOL changed;
+        LONG lToday, lOldest;
+    } const cases[] = {
+        {"the same bytes", "same", FALSE, 120, 30},
+        {"a line of another month added", "other", FALSE, 120, 30},
+        {"removed", nullptr, FALSE, 120, 30},
+        {"made again with more today", "more", TRUE, 125, 30},
+        {"rewritten with the oldest day gone", "less", TRUE, 125, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string text = Rec("96/01/31", "     120") + Rec("96/01/02", "      30");
+        if (c.contents == nullptr) {
+            unlink(path.c_str());
+        } else {
+            if (std::string(c.contents) == "other") text += Rec("95/11/30", "     999");
+            if (std::string(c.contents) == "more") text += Rec("96/01/31", "       5");
+            if (std::string(c.contents) == "less") text = Rec("96/01/31", "     125");
+            FILE* fp = fopen(path.c_str(), "wb");
+            ASSERT_NE(fp, nullptr);
+            fwrite(text.data(), 1, text.size(), fp);
+            fclose(fp);
+        }
+        EXPECT_EQ(GetChargeAgain(), c.changed);
+        EXPECT_EQ(lTCharge, c.lToday);
+        EXPECT_EQ(lDayCharge[0], c.lOldest);
+        EXPECT_EQ(lTMCharge, c.lToday + c.lOldest);
+        EXPECT_EQ(lMaxCharge, c.lToday);
+        EXPECT_EQ(lGoukei, c.lToday + c.lOldest);
+    }
+}

@@ -192,7 +192,10 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
+// The platform's own, below WM_USER: a watched file changed (PxWatchFile).
+constexpr UINT WM_PXFILECHANGE = 0x03F0;
 
 // window styles
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
@@ -364,6 +367,10 @@ FARPROC MakeProcInstance(FARPROC lpProc, HINSTANCE hInstance);
 
 // ---- messages and help ----------------------------------------------------------
 INT MessageBox(HWND hWnd, LPCSTR lpText, LPCSTR lpCaption, UINT uType);
+// WM_TIMER with nIDEvent every uElapse milliseconds until KillTimer; no
+// timer procedure is called (lpTimerFunc is ignored).
+UINT SetTimer(HWND hWnd, UINT nIDEvent, UINT uElapse, FARPROC lpTimerFunc);
+BOOL KillTimer(HWND hWnd, UINT nIDEvent);
 BOOL WinHelp(HWND hWnd, LPCSTR lpHelpFile, UINT uCommand, DWORD dwData);
 
 // ---- drawing -------------------------------------------------------------------
@@ -442,3 +449,11 @@ BOOL ChooseColor(CHOOSECOLOR* lpcc);
 // font, while it rests in lprcTip (client coordinates); NULL takes the tip
 // away.  The client area's picture is not touched.
 BOOL PxSetTip(HWND hWnd, LPCSTR lpszText, const RECT* lprcTip);
+// WM_PXFILECHANGE is posted to hWnd whenever the file at lpszPath changes:
+// written, emptied, replaced by a rename, removed, made again.  One file per
+// window; another path replaces it, NULL stops.  Nothing is polled.
+BOOL PxWatchFile(HWND hWnd, LPCSTR lpszPath);
+// WM_TIMER with nIDEvent once, at the next local midnight by the wall clock
+// (after a suspend too), or sooner when the system clock is set: the owner
+// looks at the clock and sets it again.
+BOOL PxSetMidnightTimer(HWND hWnd, UINT nIDEvent);

@@ -26,6 +26,7 @@
 #include <system_error>
 #include <thread>
 
+#include "driver.h"
 #include "kernel/slices.h"
 #include "win16.h"
 
@@ -44,12 +45,12 @@ constexpr off_t kSliceMin = off_t(4) << 20;
 // may report size 0 and never end.
 constexpr off_t kGrowthMax = off_t(64) << 20;
 constexpr long kBusyNs = 1000000000L / 3;
+constexpr DWORD kLookMax = 64 * 1024;  // for a line end before the file is split
 
 alignas(64) char g_aBlock[kThreadsMax][kBlockMax + SLICEPAD];
 static_assert((kBlockMax + SLICEPAD) % 64 == 0, "each block starts 64-byte aligned");
 
 std::atomic<bool> g_fEnding{false};
-BusyProc g_pfnBusy = nullptr;
 
 struct Slice {
     off_t offStart = 0, offEnd = 0;  // nominal
@@ -79,12 +80,12 @@ long long Now() {
     return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
 }
 
-// On the main thread: the pointer turns busy once the reading has taken a
-// third of a second.
+// On the thread that called: the pointer turns busy once the reading has
+// taken a third of a second.
 void CheckBusy(Reading& r, int t) {
-    if (t == 0 && !r.fBusy && g_pfnBusy != nullptr && Now() - r.llStart > kBusyNs) {
+    if (t == 0 && !r.fBusy && DriverSet() && Now() - r.llStart > kBusyNs) {
         r.fBusy = true;
-        g_pfnBusy(true);
+        Drv().showBusy(true);
     }
 }
 
@@ -203,8 +204,6 @@ INT ReadStream(FILE* fp, int fd, DWORD cbBlock, SLICEPROC lpfn) {
 
 void EndReadings() noexcept { g_fEnding.store(true, std::memory_order_relaxed); }
 
-void SetReadingBusyProc(BusyProc pfn) { g_pfnBusy = pfn; }
-
 }  // namespace px
 
 INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
@@ -220,9 +219,13 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
     const off_t cbSize = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
     r.offLimit = cbSize + kGrowthMax;
     const int nProcessors = std::min(Processors(), kThreadsMax);
-    if (nSlices <= 0)
+    if (nSlices <= 0) {
         r.nSlices = int(std::clamp<off_t>(cbSize / kSliceMin, 1, nProcessors));
-    else
+        // Slices begin at line ends: a file with none near its start (a hole,
+        // NUL bytes) would be read by one thread while the others look for one.
+        ssize_t n = r.nSlices > 1 ? ReadAt(fd, g_aBlock[0], kLookMax, 0) : 0;
+        if (n > 0 && memchr(g_aBlock[0], '\n', size_t(n)) == nullptr) r.nSlices = 1;
+    } else
         r.nSlices = std::min<int>(nSlices, MAXSLICES);
     const int nThreads = std::min(r.nSlices, nProcessors);
     r.cbBlock = std::min<DWORD>(cbBlock, kBlocksTotal / DWORD(nThreads));
@@ -258,7 +261,7 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
     Work(r, 0);
     {
         std::unique_lock<std::mutex> lock(r.mutex);
-        if (!r.fBusy && g_pfnBusy != nullptr)
+        if (!r.fBusy && DriverSet())
             r.done.wait_for(lock, std::chrono::nanoseconds(std::max(r.llStart + kBusyNs - Now(), 0LL)),
                             [&] { return r.nRunning == 0; });
         if (r.nRunning > 0) {
@@ -270,7 +273,7 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
     }
     for (std::thread& th : aThread)
         if (th.joinable()) th.join();
-    if (r.fBusy) g_pfnBusy(false);
+    if (r.fBusy) Drv().showBusy(false);
 
     // The slices from the first that meet one another, up to the one in
     // which the data ends.

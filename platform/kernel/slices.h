@@ -7,9 +7,4 @@ namespace px {
 // block.  Safe to call from a signal handler.
 void EndReadings() noexcept;
 
-// Called on the thread that started a reading once it has taken a third of a
-// second (true) and when that reading ends (false).
-typedef void (*BusyProc)(bool fBusy);
-void SetReadingBusyProc(BusyProc pfn);
-
 }  // namespace px

@@ -2,9 +2,8 @@
 // window handles as widgets.
 #include <QList>
 
-#include "frame.h"
+#include "qt_private.h"
 #include "kernel/text.h"
-#include "qt.h"
 
 namespace px {
 

@@ -4,15 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QIdentityProxyModel>
+#include <QMimeDatabase>
 #include <QTreeView>
 
 #include <memory>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace {
 
@@ -27,6 +29,30 @@ QString NameFilter(const std::pair<std::string, std::string>& f) {
     if (patterns.isEmpty()) patterns << QStringLiteral("*");
     return px::FromCp932(f.first) + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
+
+// Types and icons told by the names alone.  The toolkit's own look into a
+// file whose name says too little, and the open waits for good where the
+// file is a FIFO by then (swapped in after the listing).
+class IconsByName : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::icon(info.isDir() ? Folder : File);
+        const QMimeType type = Type(info);
+        return QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(), QFileIconProvider::icon(File)));
+    }
+    QString type(const QFileInfo& info) const override {
+        if (!info.isFile()) return QFileIconProvider::type(info);
+        const QMimeType type = Type(info);
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType Type(const QFileInfo& info) const {
+        return names_.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+    QMimeDatabase names_;
+};
 
 // Windows fills the custom row of 2 x 8 line by line, Qt column by column.
 int CustomSlot(int i) { return (i % 8) * 2 + i / 8; }
@@ -57,9 +83,11 @@ namespace px {
 namespace qt {
 
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request) {
+    static IconsByName* icons = new IconsByName;  // for every dialog, to the end
     auto made = std::make_unique<QFileDialog>(WidgetOf(request.owner));
     QFileDialog& dialog = *made;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(icons);
     dialog.setOption(QFileDialog::HideNameFilterDetails);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.flags & OFN_FILEMUSTEXIST ? QFileDialog::ExistingFile : QFileDialog::AnyFile);

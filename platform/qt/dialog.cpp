@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {

@@ -2,9 +2,16 @@
 // boxes and dialogs, fonts and glyphs, all over Qt 6 Widgets.
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#include <QSocketNotifier>
+#include <map>
+#include <memory>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {
@@ -23,6 +30,30 @@ bool CallSoon(void (*fn)(HWND), HWND hwnd) {
 
 // Widgets of destroyed windows go once no handler of theirs is running.
 void DeleteLeftovers() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The toolkit sets the pointer of every window; on X11 the request is sent
+// now, as no event loop runs to send it until the reading ends.
+void ShowBusy(bool busy) {
+    if (qGuiApp == nullptr) return;
+    if (busy)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    else
+        QGuiApplication::restoreOverrideCursor();
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+}
+
+// The platform's timers and file watches wake the loop through their descriptors.
+void WatchDescriptor(int fd, bool on) {
+    static std::map<int, std::unique_ptr<QSocketNotifier>> notifiers;
+    if (!on) {
+        notifiers.erase(fd);
+        return;
+    }
+    if (QCoreApplication::instance() == nullptr) return;
+    auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, [fd] { DescriptorReady(fd); });
+    notifiers[fd] = std::move(notifier);
+}
 
 const Driver kQtDriver = {
     .createFrame = qt::CreateFrame,
@@ -60,6 +91,8 @@ const Driver kQtDriver = {
     .showHelp = qt::ShowHelp,
     .closeHelp = qt::CloseHelp,
     .setTip = qt::SetTip,
+    .showBusy = ShowBusy,
+    .watchDescriptor = WatchDescriptor,
 };
 
 }  // namespace

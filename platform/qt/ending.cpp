@@ -11,13 +11,17 @@
 #include <QDialog>
 #include <QSocketNotifier>
 #include <atomic>
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 
-#include "frame.h"
+#include "qt_private.h"
 #include "kernel/slices.h"
 
 namespace px {
@@ -100,6 +104,39 @@ void CloseForEnd() {
         if (FrameOf(hwnd) != nullptr) WindowSystemClose(hwnd);
 }
 
+// The toolkit tells of what it cannot have in its messages, and then goes
+// on without it, waits for good or aborts.  Where it speaks of the display
+// gone (it ends the process next, status 1), the windows are destroyed the
+// normal way first, so the settings are saved.  A thread it cannot start
+// (its display reader, its D-Bus) would leave it waiting for good, and a
+// fatal message would abort: both end the program with one line instead.
+QtMessageHandler toolkitMessages = nullptr;
+
+bool DisplayLost() {
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr && x11->connection() != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+}
+
+void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (toolkitMessages != nullptr)
+        toolkitMessages(type, context, text);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+    if (type == QtFatalMsg) {
+        std::fputs("paxmora: the toolkit cannot go on\n", stderr);
+        std::_Exit(1);
+    }
+    if (type != QtWarningMsg && type != QtCriticalMsg) return;
+    if (text.startsWith(QLatin1String("QThread::start: Thread creation error"))) {
+        std::fputs("paxmora: cannot start a thread (a process or memory limit)\n", stderr);
+        std::_Exit(1);
+    }
+    static bool ending = false;
+    if (ending || !DisplayLost()) return;
+    ending = true;
+    WindowSystemGone();
+}
+
 }  // namespace
 
 void CatchEndSignals() {
@@ -117,6 +154,8 @@ void CatchEndSignals() {
         sigaction(sig, &action, nullptr);
     }
 }
+
+void WatchToolkitMessages() { toolkitMessages = qInstallMessageHandler(OnToolkitMessage); }
 
 void WatchEndRequests(QApplication& app) {
     if (wakeFds[0] >= 0) {

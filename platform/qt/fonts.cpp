@@ -14,16 +14,16 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 
-extern const char kFontsConf[];
-void FinishPreparingFonts();
+extern const char kFontsConf[];  // fonts_conf.cpp, made from paxmora-fonts.conf
 
 namespace {
 
@@ -135,7 +135,12 @@ void PrepareFonts() {
     // on this one stays for the whole run, and belongs in the main heap, not
     // in an arena of the thread's own (some 200 kB more to keep).
     mallopt(M_ARENA_MAX, 1);
-    Preparation() = std::jthread(Prepare);
+    // The thread only saves time: where none can be had (a process or
+    // memory limit), fontconfig loads when the first face is asked for.
+    try {
+        Preparation() = std::jthread(Prepare);
+    } catch (const std::system_error&) {
+    }
 }
 
 void FinishPreparingFonts() {

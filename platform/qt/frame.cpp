@@ -1,6 +1,5 @@
 // The frames of the Qt driver: window system events become the notices the
 // window core expects, and the client surface is presented.
-#include "frame.h"
 
 #include <QCloseEvent>
 #include <QCursor>
@@ -12,14 +11,15 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QWindow>
 #include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
-
-bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);  // x11display.cpp
 
 ClientView::ClientView(HWND hwnd, QWidget* parent) : QWidget(parent), hwnd_(hwnd) {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -112,12 +112,46 @@ Display* X11Display() {
 }
 }  // namespace
 
+// Without a window manager nothing stands between another client and the
+// window's size, and the toolkit, its own requests under way, can miss the
+// last of many.  The server's word on a fixed-size frame is checked here,
+// and any other size is put back at once.
+class SizeKeeper : public QObject, public QAbstractNativeEventFilter {
+public:
+    using QObject::QObject;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CONFIGURE_NOTIFY) return false;
+        auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+        if (configure->event != configure->window) return false;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* frame = qobject_cast<Frame*>(widget);
+            if (frame == nullptr || frame->internalWinId() != configure->window) continue;
+            const QSize fixed = frame->minimumSize();
+            if (fixed != frame->maximumSize() || fixed.isEmpty() || frame->windowHandle() == nullptr) break;
+            const QSize native = fixed * frame->windowHandle()->devicePixelRatio();
+            if (configure->width == native.width() && configure->height == native.height()) break;
+            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            const uint32_t size[] = {uint32_t(native.width()), uint32_t(native.height())};
+            xcb_configure_window(x11->connection(), configure->window,
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+            xcb_flush(x11->connection());
+            break;
+        }
+        return false;
+    }
+};
+
 // Only an X11 window manager's frame counts: it is where the window system
 // puts the caption, and an X11 manager tells its size when asked.  Other
 // platforms (the offscreen one of the tests) have no frame the user sees.
 void Frame::AskDecor() {
     Display* display = X11Display();
     if (display == nullptr) return;
+    static bool keeping = false;
+    if (!keeping) qApp->installNativeEventFilter(new SizeKeeper(qApp));  // goes with the application
+    keeping = true;
     int e[4] = {};  // left, right, top, bottom
     decorUntold_ = !RequestFrameExtents(display, winId(), e);
     if (!decorUntold_) decor_ = QMargins(e[0], e[2], e[1], e[3]);
@@ -312,7 +346,7 @@ void ShowFrame(Frame* frame, FrameShow how) {
 }
 
 void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle(FromCp932(title)); }
-void SetFrameIcon(Frame* frame, const rc::Icon& icon) { frame->setWindowIcon(IconOf(icon)); }
+void SetFrameIcon(Frame* frame, const IconImage& icon) { frame->setWindowIcon(IconOf(icon)); }
 void Present(Frame* frame) { frame->Present(); }
 
 void SetTip(Frame* frame, std::string_view text, int font, Rect rect) {

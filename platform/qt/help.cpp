@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {
@@ -101,6 +101,7 @@ bool ShowHelp(std::string_view path, std::string_view document) {
         const QString name = key.mid(key.lastIndexOf('/') + 1);
         window = new HelpWindow(FromCp932(document), name);
         window->show();
+        window->ShowContents();  // the page's own top, margin included
     } else {
         // Asked again for the index: the same window, back at its top.
         window->ShowContents();

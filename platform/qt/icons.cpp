@@ -1,37 +1,31 @@
-// Icon resources as Qt icons, decoded once each.
+// Icons as Qt icons, made once each from the pictures the layer decoded.
 #include <QBuffer>
 #include <QImageReader>
 #include <QPixmap>
 #include <algorithm>
 #include <map>
-#include <vector>
 
-#include "qt.h"
-#include "user/resource.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {
 
-QIcon Decode(const rc::Icon& r) {
+QIcon Make(const IconImage& image) {
     // Every picture in the file, so the toolkit can pick the best size.
     QIcon icon;
-    // Bitmap pictures are read here: Qt's image reader would load its plugins
-    // and colour tables, a third of a megabyte, for one small icon.
-    std::vector<rc::IconPicture> pictures;
-    if (rc::DecodeIcon(r, pictures)) {
-        for (rc::IconPicture& p : pictures) {
-            QImage image(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
-                         QImage::Format_ARGB32);
-            icon.addPixmap(QPixmap::fromImage(image.copy()));
-        }
-        return icon;
+    for (const IconPicture& p : image.pictures) {
+        QImage picture(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,
+                       QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(picture.copy()));
     }
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(r.data), qsizetype(r.size));
+    if (image.file == nullptr) return icon;
+    // Pictures the layer does not read (a PNG one) come from Qt's reader.
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(image.file), qsizetype(image.size));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ICO");
     for (int i = 0; i < std::max(1, reader.imageCount()); ++i) {
-        QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+        QImage picture = reader.read();
+        if (!picture.isNull()) icon.addPixmap(QPixmap::fromImage(picture));
         if (!reader.jumpToNextImage()) break;
     }
     return icon;
@@ -39,16 +33,11 @@ QIcon Decode(const rc::Icon& r) {
 
 }  // namespace
 
-QIcon IconOf(const rc::Icon& icon) {
-    static std::map<const rc::Icon*, QIcon> decoded;
-    auto it = decoded.find(&icon);
-    if (it == decoded.end()) it = decoded.emplace(&icon, Decode(icon)).first;
+QIcon IconOf(const IconImage& image) {
+    static std::map<const IconImage*, QIcon> made;
+    auto it = made.find(&image);
+    if (it == made.end()) it = made.emplace(&image, Make(image)).first;
     return it->second;
-}
-
-QIcon IconOf(HICON icon) {
-    const rc::Icon* r = IconResource(icon);
-    return r != nullptr ? IconOf(*r) : QIcon();
 }
 
 }  // namespace px

@@ -5,33 +5,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <langinfo.h>
+#include <new>
 #include <string>
 #include <strings.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include "qt.h"
-
-namespace px {
-bool CanOpenX11Display(const char* name);     // x11display.cpp
-std::string X11DisplayName(const char* name);  // x11display.cpp
-void CatchEndSignals();                        // ending.cpp
-void PrepareFonts();                           // fonts.cpp
-void FinishPreparingFonts();                   // fonts.cpp
-void WatchEndRequests(QApplication& app);      // ending.cpp
-}
+#include "qt_private.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: paxmora [-L | /L]\n"
+    "Usage: paxmora [-L | /L] [--watch]\n"
     "Shows the charges of the last 30 days from Zov's charge record file as a\n"
     "bar graph, with the daily average and the totals of today, last month and\n"
     "this month.  The record file is chosen with File > 料金ファイルを開く.\n"
     "\n"
     "  -L, /L     also write the report PAXMORA.LOG into the current directory\n"
+    "  --watch    keep the window up to date: read the record file again\n"
+    "             whenever it changes, and move to the new day at midnight\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -100,6 +96,39 @@ bool ChoosePlatform(int argc, char** argv) {
     return false;
 }
 
+// Qt, GLib and fontconfig abort where they cannot have a descriptor (a
+// wakeup pipe, a plugin, a font file), some of them only once a dialog
+// opens.  A limit below what the windows and dialogs take is raised as far
+// as that where it may be, and otherwise told in one line at once.
+bool EnoughDescriptors() {
+    constexpr rlim_t kNeeded = 64;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= kNeeded) return true;
+    if (limit.rlim_max == RLIM_INFINITY || limit.rlim_max >= kNeeded) {
+        limit.rlim_cur = kNeeded;
+        if (setrlimit(RLIMIT_NOFILE, &limit) == 0) return true;
+    }
+    std::fprintf(stderr, "paxmora: too few file descriptors (limit %llu, %llu needed)\n",
+                 static_cast<unsigned long long>(limit.rlim_cur), static_cast<unsigned long long>(kNeeded));
+    return false;
+}
+
+// What cannot be had and is not optional (memory, mostly) ends the program
+// with one line and status 1, not an abort.
+[[noreturn]] void EndUncaught() {
+    try {
+        if (std::exception_ptr e = std::current_exception()) std::rethrow_exception(e);
+        std::fputs("paxmora: unexpected end\n", stderr);
+    } catch (const std::bad_alloc&) {
+        std::fputs("paxmora: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "paxmora: %s\n", e.what());
+    } catch (...) {
+        std::fputs("paxmora: unexpected end\n", stderr);
+    }
+    std::_Exit(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,11 +136,18 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--help") == 0) return std::fputs(kUsage, stdout) < 0 ? 1 : 0;
         if (std::strcmp(argv[i], "--version") == 0) return std::fputs(kVersion, stdout) < 0 ? 1 : 0;
     }
+    std::set_terminate(EndUncaught);
+    px::WatchToolkitMessages();
+    if (!EnoughDescriptors()) return 1;
     px::CatchEndSignals();
     if (!ChoosePlatform(argc, argv)) return 1;
     px::PrepareFonts();
     // Whole-number scaling keeps the window's pixels sharp on HiDPI screens.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    // The menu bar lies inside the window, as on Windows; asking the session
+    // bus for a global one only starts D-Bus, which can wait for good where
+    // its thread cannot start.
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);  // takes out Qt's own options
     UseUtf8Characters();           // after Qt has set the locale up
     // The program ends when WINMAIN returns, not when a window closes.

@@ -5,8 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 
-#include "qt.h"
-#include "user/resource.h"
+#include "qt_private.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px::qt {
 namespace {

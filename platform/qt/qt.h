@@ -1,11 +1,13 @@
-// qt.h - what the sources of the Qt driver share, and what its tests and the
-// test driver reach.  The one place where Win16 records meet Qt types.
+// qt.h - the Qt driver as the test driver, the tests and the benchmarks see
+// it: its table, the CP932 and picture conversions, the widgets of windows,
+// fonts and menus.  What only its own sources share is in qt_private.h.
 #pragma once
 
 #include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,7 +17,6 @@
 
 class QApplication;
 class QFileDialog;
-class QLocale;
 class QMenuBar;
 class QTranslator;
 class QWidget;
@@ -33,12 +34,9 @@ QImage ImageOf(Surface& surface);
 
 // The widget that shows a window or a dialog box, or nullptr.
 QWidget* WidgetOf(HWND hwnd);
-QWidget* DialogWidgetOf(HWND hdlg);
 
-// The picture of an icon resource, and of an icon handle (a null icon for
-// nullptr or a handle of another kind).
-QIcon IconOf(const rc::Icon& icon);
-QIcon IconOf(HICON icon);
+// An icon's pictures as a Qt icon, made once for each.
+QIcon IconOf(const IconImage& icon);
 
 // The toolkit's own menu bar of a MenuBar.
 inline QMenuBar* QtMenuBar(MenuBar* bar) { return reinterpret_cast<QMenuBar*>(bar); }
@@ -62,49 +60,19 @@ QString MenuKana(std::string_view cp932);
 // Loads the toolkit's Japanese texts for the file and colour dialogs; false
 // when the system has none (they then stay English).
 bool LoadToolkitTexts(QTranslator& texts);
-// The locale of everything the toolkit writes for the program.
-QLocale JapaneseLocale();
-// The one proportional Japanese face of the toolkit's own widgets (menus,
-// the file and colour dialogs), at the toolkit's size.
-QFont ToolkitFont();
 // Once the application exists: Japanese texts, numbers and dates in every
 // locale, the widgets' face, and no settings file of the toolkit's own.
 void PrepareToolkit(QApplication& app);
 
-// The Qt driver's table, and its entries that the test driver reuses.
+// The Qt driver's table, and what the test driver does with it.
 const Driver& QtDriver();
 
 namespace qt {
-Frame* CreateFrame(HWND hwnd, DWORD style, MenuBar* menu, std::string_view title);
-void DestroyFrame(Frame* frame);
-Rect FrameGeometry(Frame* frame);
-void SetFrameGeometry(Frame* frame, Rect rect);
-void ResizeFrame(Frame* frame, Size size);
-void LayOutFrame(Frame* frame);
-Size ClientSize(Frame* frame, Size frameSize);
-Point ClientOffset(Frame* frame);
-void LockFrameSize(Frame* frame, bool locked, Size size);
-Size FrameMinimumSize(Frame* frame);
-bool FrameVisible(Frame* frame);
-void ShowFrame(Frame* frame, FrameShow how);
-void SetFrameTitle(Frame* frame, std::string_view title);
-void SetFrameIcon(Frame* frame, const rc::Icon& icon);
-void Present(Frame* frame);
-void SetTip(Frame* frame, std::string_view text, int font, Rect rect);
-MenuBar* CreateMenuBar(HWND owner, const rc::Menu& menu);
-BOOL CheckMenuItem(MenuBar* bar, UINT item, UINT flags);
-INT MessageBox(const MessageRequest& request);
-std::optional<std::string> OpenFile(const FileRequest& request);
 // The file dialog OpenFile runs, set up for the request but not yet shown.
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request);
-std::optional<COLORREF> ChooseColor(ColorRequest& request);
 // The custom row of the colour dialog, in the program's order.
 void SetCustomColors(const std::array<COLORREF, 16>& custom);
 void GetCustomColors(std::array<COLORREF, 16>& custom);
-DialogFrame* CreateDialog(HWND hdlg, const DialogLayout& layout);
-bool RunDialog(DialogFrame* dialog, int focus);
-void EndDialog(DialogFrame* dialog);
-void DestroyDialog(DialogFrame* dialog);
 // For the test driver: the first focus without running the dialog, whether
 // it was ended, and what a user's key, close box or click would do.
 void FocusDialog(DialogFrame* dialog, int focus);
@@ -112,12 +80,6 @@ bool DialogEnded(DialogFrame* dialog);
 void PressInDialog(DialogFrame* dialog, int key);
 void CloseDialogBox(DialogFrame* dialog);
 void ClickInDialog(DialogFrame* dialog, int id);  // the enabled button of that id
-FontMetrics CreateFont(const FontRequest& request);
-void DeleteFont(int id);
-int TextWidth(int font, std::string_view text);
-void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::string_view text, COLORREF color);
-bool ShowHelp(std::string_view path, std::string_view document);
-void CloseHelp();
 }  // namespace qt
 
 }  // namespace px

@@ -9,7 +9,7 @@
 #include <QSettings>
 #include <QTranslator>
 
-#include "qt.h"
+#include "qt_private.h"
 
 namespace px {
 namespace {

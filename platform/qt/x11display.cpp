@@ -6,8 +6,13 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace px {
@@ -15,13 +20,44 @@ namespace px {
 // name it in their messages.
 std::string X11DisplayName(const char* name) { return XDisplayName(name); }
 
-// The bare handshake answers it: Xlib's own set-up (its extensions, its
-// keyboard) would only be thrown away.
-bool CanOpenX11Display(const char* name) {
+namespace {
+bool Handshake(const char* name) {
     xcb_connection_t* c = xcb_connect(name, nullptr);
     const bool open = xcb_connection_has_error(c) == 0;
     xcb_disconnect(c);
     return open;
+}
+}  // namespace
+
+// The bare handshake answers it: Xlib's own set-up (its extensions, its
+// keyboard) would only be thrown away.  A listener that takes the
+// connection and never answers would hold the handshake for good, so it
+// runs on a thread of its own and is given up after a few seconds; that
+// thread ends with the process.
+bool CanOpenX11Display(const char* name) {
+    struct Check {
+        std::mutex m;
+        std::condition_variable done;
+        std::optional<bool> open;
+        std::string name;
+        bool named;
+    };
+    auto check = std::make_shared<Check>();
+    check->named = name != nullptr;
+    if (name != nullptr) check->name = name;
+    try {
+        std::thread([check] {
+            const bool open = Handshake(check->named ? check->name.c_str() : nullptr);
+            std::lock_guard lock(check->m);
+            check->open = open;
+            check->done.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        return Handshake(name);  // no thread to spare: asked here, without a limit
+    }
+    std::unique_lock lock(check->m);
+    check->done.wait_for(lock, std::chrono::seconds(5), [&] { return check->open.has_value(); });
+    return check->open.value_or(false);
 }
 
 namespace {

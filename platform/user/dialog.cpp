@@ -75,7 +75,7 @@ DialogControl ControlOf(HINSTANCE instance, const rc::Control& c, BaseUnits base
     } else if (type == SS_ICON) {
         out.kind = DialogControl::Kind::Picture;
         out.rect = {out.rect.x, out.rect.y, kIconSize, kIconSize};
-        out.icon = IconResource(LoadIcon(instance, c.text));
+        out.icon = IconImageOf(LoadIcon(instance, c.text));
     } else if (type >= 4 && type <= 9) {
         // Rectangles (4-6) are filled, frames (7-9) outlined, in black, grey or white.
         static constexpr COLORREF colours[] = {RGB(0, 0, 0), RGB(128, 128, 128), RGB(255, 255, 255)};

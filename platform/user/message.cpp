@@ -3,6 +3,7 @@
 // loop, so the toolkit's own events (input, timers, exposures) run while the
 // program waits.
 #include <deque>
+#include <vector>
 
 #include "kernel/handles.h"
 #include "window.h"
@@ -79,10 +80,49 @@ void DiscardMessages() {
     quitPosted = false;
 }
 
+void PostUnlessQueued(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    for (const MSG& m : Queue())
+        if (m.hwnd == hwnd && m.message == msg && m.wParam == wParam) return;
+    PostMessage(hwnd, msg, wParam, lParam);
+}
+
+namespace {
+struct Listener {
+    int fd;
+    void (*ready)(int fd);
+};
+std::vector<Listener>& Listeners() {
+    static std::vector<Listener> listeners;
+    return listeners;
+}
+}  // namespace
+
+void ListenTo(int fd, void (*ready)(int fd)) {
+    Listeners().push_back({fd, ready});
+    Drv().watchDescriptor(fd, true);
+}
+
+void StopListening(int fd) {
+    for (size_t i = 0; i < Listeners().size(); i++)
+        if (Listeners()[i].fd == fd) {
+            Drv().watchDescriptor(fd, false);
+            Listeners().erase(Listeners().begin() + std::ptrdiff_t(i));
+            return;
+        }
+}
+
 }  // namespace px::win
 
 using namespace px;
 using namespace px::win;
+
+void px::DescriptorReady(int fd) {
+    for (const Listener& l : Listeners())
+        if (l.fd == fd) {
+            l.ready(fd);
+            return;
+        }
+}
 
 LPVOID LParamToPtr(LPARAM lParam) {
     if (lParam < kTokenBase) return nullptr;

@@ -1,5 +1,6 @@
 // Resource lookup, LoadIcon and LoadCursor.
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "kernel/handles.h"
 #include "kernel/text.h"
 #include "resource.h"
+#include "user.h"
 
 namespace px::rc {
 namespace {
@@ -164,5 +166,21 @@ HCURSOR LoadCursor(HINSTANCE, LPCSTR lpCursorName) {
 }
 
 namespace px {
-const rc::Icon* IconResource(HICON icon) { return handles::Get<const rc::Icon>(icon, handles::Kind::Icon); }
+
+const IconImage* IconImageOf(HICON icon) {
+    const rc::Icon* r = handles::Get<const rc::Icon>(icon, handles::Kind::Icon);
+    if (r == nullptr) return nullptr;
+    static std::map<const rc::Icon*, IconImage> images;
+    auto it = images.find(r);
+    if (it == images.end()) {
+        IconImage image;
+        if (!rc::DecodeIcon(*r, image.pictures)) {
+            image.file = r->data;
+            image.size = r->size;
+        }
+        it = images.emplace(r, std::move(image)).first;
+    }
+    return &it->second;
+}
+
 }  // namespace px

@@ -1,31 +1,16 @@
 // resource.h - the compiled resources (the tables pxrc writes from a resource
-// script) and how the platform finds them.  Platform-internal.
+// script) and how the platform finds them; the menu tables the driver reads
+// are in records.h.  Platform-internal.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "records.h"
 #include "win16.h"
 
 namespace px::rc {
-
-struct MenuItem {
-    enum Kind : uint8_t { Item, Popup, Separator };
-    Kind kind;
-    const char* text;  // CP932 bytes
-    int id;
-    unsigned flags;  // MF_GRAYED 1, MF_DISABLED 2, MF_CHECKED 8
-    const MenuItem* items;  // a popup's own items
-    int count;
-};
-
-struct Menu {
-    const char* name;  // "" for a numbered resource
-    int number;        // -1 for a named resource
-    const MenuItem* items;
-    int count;
-};
 
 struct Control {
     const char* text;  // CP932 bytes; for an icon control, the icon's name
@@ -63,12 +48,6 @@ struct Script {
     int nIcons;
 };
 
-// One picture of an icon as 32-bit pixels 0xAARRGGBB (alpha not
-// premultiplied), the top row first.
-struct IconPicture {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-};
 // The pictures of an .ico file whose pictures are all device-independent
 // bitmaps (1, 4, 8, 24 or 32 bits a pixel, uncompressed), each shown through
 // its AND mask.  False for anything else - a PNG picture, a damaged table -

@@ -13,6 +13,9 @@ MenuBar* CreateMenuBar(HINSTANCE hInstance, LPCSTR menuName, HWND owner);
 // Forgets a window's menu when the window goes.
 void ForgetMenu(HWND owner);
 
+// The pictures of an icon, decoded once; nullptr for anything but an icon.
+const IconImage* IconImageOf(HICON icon);
+
 // Dialog base units: one dialog unit is x / 4 pixels across and y / 8
 // pixels down.  These are the system font's, for dialogs without a FONT.
 struct BaseUnits {

@@ -251,6 +251,13 @@ void WindowSystemClose(HWND hwnd) {
     SendMessage(hwnd, WM_CLOSE, 0, 0);
 }
 
+void WindowSystemGone() {
+    // The process ends next and nothing more reaches the screen: each
+    // window is destroyed as DestroyWindow does, so the procedures save on
+    // WM_DESTROY what they save, with the places they last knew.
+    for (HWND hwnd : AllWindows()) DestroyWindow(hwnd);
+}
+
 void DestroyAllWindows() {
     for (HWND hwnd : AllWindows()) Forget(hwnd);
     FreeDestroyed();
@@ -310,7 +317,7 @@ HWND CreateWindow(LPCSTR lpClassName, LPCSTR lpWindowName, DWORD dwStyle, INT x,
     const Driver& d = Drv();
     MenuBar* menu = menuName != nullptr ? px::CreateMenuBar(hInstance, menuName, hwnd) : nullptr;
     w.frame = d.createFrame(hwnd, dwStyle, menu, lpWindowName != nullptr ? lpWindowName : "");
-    if (const px::rc::Icon* icon = px::IconResource(c.icon)) d.setFrameIcon(w.frame, *icon);
+    if (const px::IconImage* icon = px::IconImageOf(c.icon)) d.setFrameIcon(w.frame, *icon);
 
     // CW_USEDEFAULT as x leaves the position (and then y) to the window system.
     Size size{nWidth == CW_USEDEFAULT ? kDefaultWidth : std::max<int>(nWidth, 1),

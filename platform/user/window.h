@@ -62,5 +62,11 @@ void FreeDestroyed();
 void RunPending();
 // Drops posted messages and a pending quit message.
 void DiscardMessages();
+// Posts the message unless the same one for the window already waits.
+void PostUnlessQueued(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Descriptors the event loop watches: `ready` runs when one can be read.
+void ListenTo(int fd, void (*ready)(int fd));
+void StopListening(int fd);
 
 }  // namespace px::win

@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <chrono>
 #include <thread>
@@ -148,6 +149,20 @@ void SendDelete(void* display, unsigned long window) {
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(d, window, False, NoEventMask, &e);
     XFlush(d);
+}
+
+bool GetPointer(void* display, Pointer* out) {
+    auto* d = static_cast<Display*>(display);
+    int event = 0, error = 0, major = 2, minor = 0;
+    if (!XFixesQueryExtension(d, &event, &error) || !XFixesQueryVersion(d, &major, &minor)) return false;
+    XFixesCursorImage* image = XFixesGetCursorImage(d);
+    if (image == nullptr) return false;
+    out->width = image->width;
+    out->height = image->height;
+    out->pixels.assign(image->pixels, image->pixels + size_t(image->width) * image->height);
+    out->name = major >= 2 && image->name != nullptr ? image->name : "";
+    XFree(image);
+    return true;
 }
 
 }  // namespace xclient

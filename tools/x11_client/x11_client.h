@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <string>
+#include <vector>
 
 namespace xclient {
 
@@ -35,5 +36,15 @@ void ChurnWindows(const std::string& display, const std::atomic<bool>& stop);
 bool WaitForWindowManager(void* display, int ms);
 // The window manager's close: a WM_DELETE_WINDOW client message.
 void SendDelete(void* display, unsigned long window);
+
+// The pointer's picture as it is now, ARGB, and the name of its cursor
+// (cursor themes name theirs; "" for none).
+struct Pointer {
+    int width = 0, height = 0;
+    std::vector<unsigned long> pixels;
+    std::string name;
+    bool operator==(const Pointer&) const = default;
+};
+bool GetPointer(void* display, Pointer* out);
 
 }  // namespace xclient

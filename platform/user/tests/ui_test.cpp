@@ -44,13 +44,14 @@ TEST(Resources, IconsAndTheArrowCursor) {
     ASSERT_NE(icon, nullptr);
     EXPECT_EQ(LoadIcon(nullptr, "COIN"), icon);  // the same resource, the same handle
     EXPECT_EQ(LoadIcon(nullptr, "ICON1"), nullptr);
-    QImage image = px::IconOf(icon).pixmap(32, 32).toImage();
+    ASSERT_NE(px::IconImageOf(icon), nullptr);
+    QImage image = px::IconOf(*px::IconImageOf(icon)).pixmap(32, 32).toImage();
     ASSERT_EQ(image.size(), QSize(32, 32));
     EXPECT_EQ(QColor(image.pixel(16, 16)), QColor(255, 255, 0));   // the coin
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);                        // transparent corner
-    EXPECT_TRUE(px::IconOf(nullptr).isNull());
+    EXPECT_EQ(px::IconImageOf(nullptr), nullptr);
     EXPECT_NE(LoadCursor(nullptr, IDC_ARROW), nullptr);
-    EXPECT_TRUE(px::IconOf(LoadCursor(nullptr, IDC_ARROW)).isNull());
+    EXPECT_EQ(px::IconImageOf(LoadCursor(nullptr, IDC_ARROW)), nullptr);
 }
 
 // An .ico file of one bitmap picture: `colour` gives each pixel's palette
@@ -102,9 +103,9 @@ std::string Ico(const std::vector<IcoPicture>& pictures) {
     return file;
 }
 
-std::vector<px::rc::IconPicture> Decoded(const std::string& file, bool* ok = nullptr) {
+std::vector<px::IconPicture> Decoded(const std::string& file, bool* ok = nullptr) {
     px::rc::Icon icon{"T", -1, reinterpret_cast<const unsigned char*>(file.data()), file.size()};
-    std::vector<px::rc::IconPicture> pictures;
+    std::vector<px::IconPicture> pictures;
     const bool decoded = px::rc::DecodeIcon(icon, pictures);
     if (ok != nullptr) *ok = decoded;
     return pictures;
@@ -143,7 +144,7 @@ TEST(Resources, IconPicturesAsQtReadsThem) {
         QBuffer buffer(&bytes);
         QImageReader reader(&buffer, "ICO");
         ASSERT_EQ(reader.imageCount(), int(pictures.size()));
-        for (const px::rc::IconPicture& p : pictures) {
+        for (const px::IconPicture& p : pictures) {
             QImage theirs = reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
             reader.jumpToNextImage();
             QImage ours = QImage(reinterpret_cast<const uchar*>(p.pixels.data()), p.width, p.height, p.width * 4,

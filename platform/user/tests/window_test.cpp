@@ -11,7 +11,7 @@
 
 #include "qt/qt.h"
 #include "pxtest.h"
-#include "qt/frame.h"
+#include "qt/qt_private.h"
 
 namespace {
 
