@@ -181,6 +181,41 @@ void Work(Reading& r, int t) {
     if (--r.nRunning == 0) r.done.notify_one();
 }
 
+// The helpers take no signals: those reach the main thread, whose handler
+// ends the reading.  The calling thread reads too, then waits for the rest.
+void ReadOnThreads(Reading& r, int nThreads) {
+    std::thread aThread[kThreadsMax];
+    sigset_t all, old;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &old);
+    for (int t = 1; t < nThreads; t++) {
+        try {
+            aThread[t] = std::thread(Work, std::ref(r), t);
+        } catch (const std::system_error&) {
+            break;  // fewer threads do the same work
+        }
+        std::lock_guard<std::mutex> lock(r.mutex);
+        r.nRunning++;
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+
+    Work(r, 0);
+    {
+        std::unique_lock<std::mutex> lock(r.mutex);
+        if (!r.fBusy && DriverSet())
+            r.done.wait_for(lock, std::chrono::nanoseconds(std::max(r.llStart + kBusyNs - Now(), 0LL)),
+                            [&] { return r.nRunning == 0; });
+        if (r.nRunning > 0) {
+            lock.unlock();
+            CheckBusy(r, 0);
+            lock.lock();
+            r.done.wait(lock, [&] { return r.nRunning == 0; });
+        }
+    }
+    for (std::thread& th : aThread)
+        if (th.joinable()) th.join();
+}
+
 int Processors() {
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(CPU_COUNT(&set), 1);
@@ -241,38 +276,13 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
     r.llStart = Now();
     r.fBusy = false;
 
-    // The helpers take no signals: those reach the main thread, whose
-    // handler ends the reading.
-    std::thread aThread[kThreadsMax];
-    sigset_t all, old;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &old);
-    for (int t = 1; t < nThreads; t++) {
-        try {
-            aThread[t] = std::thread(Work, std::ref(r), t);
-        } catch (const std::system_error&) {
-            break;  // fewer threads do the same work
-        }
-        std::lock_guard<std::mutex> lock(r.mutex);
-        r.nRunning++;
+    if (nThreads == 1) {
+        // No thread, lock or wait: a small file is read as fast as before.
+        for (int k = 0; k < r.nSlices; k++)
+            if (!Needless(r, k)) ReadSlice(r, k, 0);
+    } else {
+        ReadOnThreads(r, nThreads);
     }
-    pthread_sigmask(SIG_SETMASK, &old, nullptr);
-
-    Work(r, 0);
-    {
-        std::unique_lock<std::mutex> lock(r.mutex);
-        if (!r.fBusy && DriverSet())
-            r.done.wait_for(lock, std::chrono::nanoseconds(std::max(r.llStart + kBusyNs - Now(), 0LL)),
-                            [&] { return r.nRunning == 0; });
-        if (r.nRunning > 0) {
-            lock.unlock();
-            CheckBusy(r, 0);
-            lock.lock();
-            r.done.wait(lock, [&] { return r.nRunning == 0; });
-        }
-    }
-    for (std::thread& th : aThread)
-        if (th.joinable()) th.join();
     if (r.fBusy) Drv().showBusy(false);
 
     // The slices from the first that meet one another, up to the one in

@@ -458,11 +458,26 @@ TEST_F(Profile, RandomKillsDuringRewritesInPlaceOfALargeFileLeaveOneTextOrTheOth
     fs::permissions(ro, fs::perms::owner_all);
 }
 
+// Whether "/" is a mount point in this process's view (the fifth field of
+// a line of /proc/self/mountinfo).
+bool RootIsAMountPoint() {
+    std::ifstream info("/proc/self/mountinfo");
+    std::string id, parent, device, root, at;
+    for (std::string line; std::getline(info, line);)
+        if (std::istringstream(line) >> id >> parent >> device >> root >> at && at == "/") return true;
+    return false;
+}
+
 // On ext2 nothing reserves room ahead (no fallocate): a text that needs
 // more blocks than the full disk has keeps the old one whole; one that fits
 // is written.  The settings file lies in a directory the user may not write.
 TEST_F(Profile, AFullDiskWithoutFallocateKeepsTheOldText) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for a loop mount";
+    // With a root that is no mount point of its own (a chroot), a mount
+    // namespace of its own would show this process its executable outside
+    // its root from then on (/proc/self/exe), and the later tests of this
+    // binary would no longer find it.
+    if (!RootIsAMountPoint()) GTEST_SKIP() << "the root is no mount point (a chroot)";
     // The mount lives in this process's own namespace and goes with it.
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         GTEST_SKIP() << "no mount namespace: " << std::strerror(errno);
