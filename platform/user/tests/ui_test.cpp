@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QApplication>
+#include <QTest>
 #include <QTextBrowser>
 #include <algorithm>
 #include <filesystem>
@@ -522,6 +523,29 @@ TEST_F(Help, ADocumentOfOursOpensInOneWindowPerFileAndHelpOnHelpIsTheSystems) {
     EXPECT_TRUE(WinHelp(reinterpret_cast<HWND>(0x42), "PAXMORA.HLP", HELP_QUIT, 0));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_EQ(w->findChild<QTextBrowser*>(), nullptr);
+}
+
+// Tab and Enter follow a link, Alt+Left comes back, Escape closes.
+TEST_F(Help, TheHelpWindowsKeys) {
+    const std::string page = "<html><head><title>キーの手引き</title></head><body><h1><a name=\"top\"></a>目次</h1>"
+                             "<p><a href=\"#end\">終わりへ</a></p><p>" +
+                             std::string(4000, 'x') + "</p><h2><a name=\"end\"></a>終わり</h2></body></html>";
+    std::ofstream(Dir() + "/PAXMORA.HLP") << Cp932(page.c_str());
+    ASSERT_TRUE(WinHelp(reinterpret_cast<HWND>(0x42), "PAXMORA.HLP", HELP_INDEX, 0));
+    pxtest::ProcessEvents();
+    std::vector<QWidget*> shown = HelpWindows(QString::fromUtf8("キーの手引き"));
+    ASSERT_EQ(shown.size(), 1u);
+    QApplication::setActiveWindow(shown[0]);
+    auto* view = shown[0]->findChild<QTextBrowser*>();
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Tab);
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(view->source().fragment(), "end");
+    QTest::keyClick(view, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(view->source().fragment(), "top");
+    QTest::keyClick(view, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(HelpWindows(QString::fromUtf8("キーの手引き")).empty());
 }
 
 TEST_F(Help, AFileThatIsNoDocumentOfOursStillGetsTheMessage) {
