@@ -25,6 +25,7 @@ extern LONG lDayCharge[30];     // per day, same index as szDate
 extern LONG lGoukei;            // sum of lDayCharge
 extern LONG lMaxCharge;         // largest running day sum, never below 0
 extern LONG lAverage;           // lGoukei / 30
+extern BOOL fReadCut;           // the last reading was cut short by the program's end
 
 // FALSE when the record file cannot be opened: the totals are then 0 and
 // the keys rebuilt all the same.
@@ -35,4 +36,6 @@ BOOL GetCharge(void);
 BOOL GetChargeAgain(void);
 
 // ---- report ----------------------------------------------------------------------
+// Nothing is written after a reading the program's end cut short: its
+// figures are not the file's.
 void PutLog(void);

@@ -12,6 +12,7 @@ char szZovLogPath[256];
 // opened, so a pipe put in its place at any moment cannot hold the start.
 BOOL GetCharge(void) {
     lMaxCharge = lGoukei = lAverage = lTMCharge = lLMCharge = lTCharge = 0;
+    fReadCut = FALSE;
     for (int i = 0; i < 30; i++) lDayCharge[i] = 0;
 
     GetDateStr(szDate);

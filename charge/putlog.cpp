@@ -20,6 +20,7 @@ static void PutTotal(FILE* fp, LPCSTR szFormat, LONG lValue) {
 }
 
 void PutLog(void) {
+    if (fReadCut) return;
     // Only a regular file (or none yet) can be the report: a pipe, a device
     // or a directory of that name, or a link someone else put there, is a
     // report that cannot be created.

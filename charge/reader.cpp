@@ -30,6 +30,7 @@ LONG lDayCharge[30];
 LONG lGoukei;
 LONG lMaxCharge;
 LONG lAverage;
+BOOL fReadCut;
 
 DWORD dwReadBlock = READ_BLOCK_MAX;
 int nReaderSimd = 2;
@@ -533,7 +534,12 @@ static BOOL MergeSlices(INT nSlices) {
 
 void ReadCharges(FILE* fp, LPCSTR szTMonth, LPCSTR szLMonth) {
     SetKeys(szTMonth, szLMonth);
-    // One slice always merges: it begins with the totals at 0.
-    if (!MergeSlices(ReadFileSlices(fp, nReaderSlices, dwReadBlock, ScanSlice)))
-        MergeSlices(ReadFileSlices(fp, 1, dwReadBlock, ScanSlice));
+    // One slice always merges: it begins with the totals at 0.  A reading
+    // the program's end cut short adds nothing.
+    INT nSlices = ReadFileSlices(fp, nReaderSlices, dwReadBlock, ScanSlice);
+    if (nSlices >= 0 && !MergeSlices(nSlices)) {
+        nSlices = ReadFileSlices(fp, 1, dwReadBlock, ScanSlice);
+        if (nSlices >= 0) MergeSlices(nSlices);
+    }
+    fReadCut = nSlices < 0;
 }

@@ -873,7 +873,8 @@ long long BytesRead(pid_t pid) {
 
 // A signal during a long reading of the record file (a sparse file of a
 // terabyte, read at start on every reader thread) ends the reading, and the
-// program closes as its close box closes it.
+// program closes as its close box closes it.  With -L no report is written
+// of the part read.
 TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
     PXTEST_NEED_XVFB();
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -888,11 +889,12 @@ TEST_F(EndToEnd, EndSignalsDuringALongReadingCloseNormally) {
             close(fd);
         }
         Program p(run, Display());
-        p.Start();
+        p.Start("-L");
         ASSERT_TRUE(WaitFor([&] { return BytesRead(p.pid) > (200 << 20); }, kStartMs)) << "no reading";
         kill(p.pid, sig);
         EXPECT_EQ(p.Wait(10000), 0);
         EXPECT_EQ(IniKeys(p.Ini()).size(), kAllKeys.size());
+        EXPECT_FALSE(fs::exists(run + "/PAXMORA.LOG"));
         EXPECT_EQ(p.Err(), "");
     }
 }

@@ -433,7 +433,8 @@ INT lstrlen(LPCSTR lpString);
 // at a read error, after a bound well past the size the file had at the start
 // (a file of the kernel's that never ends), or at once when the program is
 // asked to end.  The result is how many slices from the first hold the data
-// read, in order; the slices after them are to be left out.  A stream with
+// read, in order; the slices after them are to be left out.  It is -1 when
+// the program was asked to end: what was read is then no whole file.  A stream with
 // no descriptor or that cannot seek is read as one slice.  One call at a time.
 constexpr INT MAXSLICES = 64;
 constexpr DWORD SLICEPAD = 128;

@@ -232,7 +232,7 @@ INT ReadStream(FILE* fp, int fd, DWORD cbBlock, SLICEPROC lpfn) {
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0 || !lpfn(0, p, DWORD(n))) break;
     }
-    return 1;
+    return g_fEnding.load(std::memory_order_relaxed) ? -1 : 1;
 }
 
 }  // namespace
@@ -284,6 +284,7 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
         ReadOnThreads(r, nThreads);
     }
     if (r.fBusy) Drv().showBusy(false);
+    if (g_fEnding.load(std::memory_order_relaxed)) return -1;
 
     // The slices from the first that meet one another, up to the one in
     // which the data ends.

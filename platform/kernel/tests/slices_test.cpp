@@ -132,12 +132,13 @@ TEST(ReadFileSlices, EndsAtOnceWhenAskedTo) {
             while (cb < (64 << 20)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
             px::EndReadings();
         });
-        ReadFileSlices(fp, 0, 256 * 1024, [](INT, LPCSTR lpData, DWORD n) -> BOOL {
+        const INT held = ReadFileSlices(fp, 0, 256 * 1024, [](INT, LPCSTR lpData, DWORD n) -> BOOL {
             if (lpData != nullptr) cb += n;
             return TRUE;
         });
         ender.join();
-        _exit(cb < (off_t(1) << 40) ? 0 : 1);
+        // Ended on request: what was read is no whole file.
+        _exit(held == -1 && cb < (off_t(1) << 40) ? 0 : 1);
     }
     close(fd);
     int status = 0;
