@@ -341,27 +341,34 @@ Point ClientCorner(Frame* frame, Display* d, Point corner) {
     return Point{corner.x + frame->Told().left(), corner.y + frame->Told().top()};
 }
 
+// The window's own size in pixels.
+Size NativeSize(Frame* frame, QSize inner) {
+    const qreal r = frame->devicePixelRatioF();
+    return Size{qRound(inner.width() * r), qRound(inner.height() * r)};
+}
+
 // Puts the frame's corner at the position last given.
 void PlaceOnX11(Frame* frame, Display* d, QSize inner) {
     const Point corner = frame->given;
+    const Size size = NativeSize(frame, inner);
     if (!frame->Shown() && frame->DecorUntold()) {
         // An X11 manager that did not tell its frame is asked to put the
         // frame's corner at the place (the toolkit's frame-inclusive move).
         frame->resize(inner);
         frame->move(ToLogical(corner));
-        X11MoveWindow(d, frame->winId(), corner.x, corner.y);
+        X11PlaceWindow(d, frame->winId(), corner.x, corner.y, size);
     } else {
         const Point client = ClientCorner(frame, d, corner);
         frame->setGeometry(QRect(ToLogical(client), inner));
-        X11MoveWindow(d, frame->winId(), client.x, client.y);
+        X11PlaceWindow(d, frame->winId(), client.x, client.y, size);
     }
     frame->Placed(corner);
 }
 
 // The frame's outer size in pixels with the manager's frame `m`.
 Size NativeOuter(Frame* frame, QMargins m) {
-    const qreal r = frame->devicePixelRatioF();
-    return Size{qRound(frame->width() * r) + m.left() + m.right(), qRound(frame->height() * r) + m.top() + m.bottom()};
+    const Size inner = NativeSize(frame, frame->size());
+    return Size{inner.width + m.left() + m.right(), inner.height + m.top() + m.bottom()};
 }
 
 // At its first showing, a window whose frame would not lie wholly on one

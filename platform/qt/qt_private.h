@@ -118,7 +118,7 @@ std::string X11DisplayName(const char* name);
 bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);
 bool X11FrameCorner(Display* d, unsigned long window, int* x, int* y);
 bool X11WindowCorner(Display* d, unsigned long window, int* x, int* y);
-void X11MoveWindow(Display* d, unsigned long window, int x, int y);
+void X11PlaceWindow(Display* d, unsigned long window, int x, int y, Size size);
 void X11SetResizable(Display* d, unsigned long window, bool resizable);
 std::vector<Rect> X11Monitors(xcb_connection_t* c);
 // Fontconfig's configuration and caches, loaded on a thread of their own

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 // clang-format on
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -193,8 +194,12 @@ bool X11WindowCorner(Display* d, unsigned long window, int* x, int* y) {
 
 // Puts the window's own corner (or, by the gravity its hints ask for, its
 // frame's) at x, y in root pixels, exactly, whatever the toolkit's scale.
-void X11MoveWindow(Display* d, unsigned long window, int x, int y) {
-    XMoveWindow(d, window, x, y);
+// The size goes with it: before the first showing the toolkit has not yet
+// sized the window in the server, and a move alone would be carried out
+// (by a busy manager, late) at the size it was created with, which the
+// toolkit then takes for a resize from outside.
+void X11PlaceWindow(Display* d, unsigned long window, int x, int y, Size size) {
+    XMoveResizeWindow(d, window, x, y, unsigned(std::max(size.width, 1)), unsigned(std::max(size.height, 1)));
     XFlush(d);
 }
 

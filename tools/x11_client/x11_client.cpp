@@ -74,6 +74,25 @@ bool GetFrameGeometry(void* display, unsigned long window, Geometry* out) {
     return GetGeometry(display, w, out);
 }
 
+void WatchTopLevelSizes(void* display) {
+    auto* d = static_cast<Display*>(display);
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+}
+
+std::vector<Geometry> TopLevelSizes(void* display, unsigned long window) {
+    auto* d = static_cast<Display*>(display);
+    XSync(d, False);
+    std::vector<Geometry> sizes;
+    while (XPending(d) > 0) {
+        XEvent e;
+        XNextEvent(d, &e);
+        if (e.type == ConfigureNotify && e.xconfigure.window == Window(window))
+            sizes.push_back(Geometry{e.xconfigure.x, e.xconfigure.y, e.xconfigure.width, e.xconfigure.height});
+    }
+    return sizes;
+}
+
 bool SizeFixed(void* display, unsigned long window) {
     XSizeHints hints{};
     long supplied = 0;

@@ -34,6 +34,11 @@ void ChurnWindows(const std::string& display, const std::atomic<bool>& stop);
 // of our own is mapped until the manager takes it in.  One that has only
 // just started can leave a window mapped meanwhile unanswered.
 bool WaitForWindowManager(void* display, int ms);
+// From now on the connection notes every size the server gives a window
+// right below the root (a program's window until a manager frames it).
+void WatchTopLevelSizes(void* display);
+// The sizes noted for this window so far, in order.
+std::vector<Geometry> TopLevelSizes(void* display, unsigned long window);
 // The window manager's close: a WM_DELETE_WINDOW client message.
 void SendDelete(void* display, unsigned long window);
 

@@ -63,6 +63,10 @@ bool GeometryBecomes(void* x, unsigned long window, bool outer, xclient::Geometr
 }
 
 void RunProbe(const std::string& display) {
+    // Every size the server gives the window before a manager frames it.
+    void* watch = xclient::Open(display);
+    ASSERT_NE(watch, nullptr);
+    xclient::WatchTopLevelSizes(watch);
     QProcess probe;
     probe.setProcessEnvironment(Env(display));
     probe.start(PX_PROBE, {"-platform", "xcb", "/L", "two words"});
@@ -87,6 +91,13 @@ void RunProbe(const std::string& display) {
         return g.x == 100 && g.y == 120 && g.width == 267 && g.height == 286;
     })) << before.width << "x" << before.height << " at " << before.x << "," << before.y;
     ASSERT_TRUE(xclient::GetGeometry(x, window, &client));
+    // It never had another size on the way, not even one the window system
+    // would carry out late (a busy manager): the window's procedure would
+    // take that for a resize from outside.
+    for (const xclient::Geometry& g : xclient::TopLevelSizes(watch, window))
+        EXPECT_TRUE(g.width == client.width && g.height == client.height)
+            << "the server gave it " << g.width << "x" << g.height << " at " << g.x << "," << g.y;
+    xclient::Close(watch);
     auto fixedSize = [&](const xclient::Geometry& g) { return g.width == client.width && g.height == client.height; };
 
     // Someone pulls at its border: the procedure refuses the new size, the
