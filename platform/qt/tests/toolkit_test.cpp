@@ -19,10 +19,15 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QTreeView>
+#include <array>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "pxtest_support.h"
 #include "qt/qt.h"
@@ -85,6 +90,17 @@ TEST(ToolkitText, FileDialogListIsJapaneseAndEveryCellFitsItsColumn) {
     std::ofstream(dir + "/big.bin") << std::string(365568, 'x');
     std::ofstream(dir + "/empty.txt");
     std::ofstream(dir + "/records.txt") << std::string(42, 'r');
+    // Dated in the morning and in the evening, local time: the hour has one
+    // digit or two, as Japanese Windows writes it.
+    auto date = [](int hour, int minute) {
+        std::tm t{};
+        t.tm_year = 2026 - 1900, t.tm_mon = 11, t.tm_mday = 5, t.tm_hour = hour, t.tm_min = minute, t.tm_isdst = -1;
+        const timespec when{std::mktime(&t), 0};
+        return std::array<timespec, 2>{when, when};
+    };
+    for (const char* name : {"/folder", "/big.bin", "/empty.txt"})
+        ASSERT_EQ(utimensat(AT_FDCWD, (dir + name).c_str(), date(9, 3).data(), 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/records.txt").c_str(), date(21, 54).data(), 0), 0);
 
     px::FileRequest request;
     request.initialDir = dir;
@@ -117,11 +133,10 @@ TEST(ToolkitText, FileDialogListIsJapaneseAndEveryCellFitsItsColumn) {
         }
         rows[texts[0]] = texts;
     }
-    const QRegularExpression date(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}$"));
     for (const auto& [name, texts] : rows) {
         SCOPED_TRACE(texts.join(u" | ").toStdString());
         EXPECT_TRUE(HasJapanese(texts[2]));  // the type
-        EXPECT_TRUE(date.match(texts[3]).hasMatch());
+        EXPECT_EQ(texts[3], name == u"records.txt" ? QStringLiteral("2026/12/05 21:54") : QStringLiteral("2026/12/05 9:03"));
     }
     EXPECT_EQ(rows[QStringLiteral("folder")][1], QString());
     EXPECT_EQ(rows[QStringLiteral("folder")][2], QString::fromUtf8("フォルダー"));
