@@ -64,8 +64,12 @@ protected:
         app_.start(PX_MENU_CHECK_APP, {});
         ASSERT_TRUE(Saw("ready 0", 30000)) << output_ << errors_;  // a first start can be slow
         Xdotool({"search", "--sync", "--name", "pxui-menu-check", "windowfocus"});
+        // A try whose keys came too early for the window leaves the menu bar
+        // in some state of its own (a popup open, keyboard mode on): each
+        // later try first takes that away, so it starts where the first did.
         for (int attempt = 0; attempt < 5 && output_.find("command 301") == std::string::npos; ++attempt) {
-            Xdotool(QStringList{"key", "--delay", "100"} + keys);
+            const QStringList reset = attempt == 0 ? QStringList() : QStringList{"Escape", "Escape"};
+            Xdotool(QStringList{"key", "--delay", "100"} + reset + keys);
             Saw("command 301", 2000);
         }
         ASSERT_TRUE(Saw("command 301")) << output_ << errors_;
