@@ -158,7 +158,7 @@ private:
             }
             case Kind::Fill:
             case Kind::Outline: {
-                const QString colour = QColor(GetRValue(c.color), GetGValue(c.color), GetBValue(c.color)).name();
+                const QString colour = ToQColor(c.color).name();
                 auto* frame = new QFrame(dialog_);
                 frame->setStyleSheet(c.kind == Kind::Fill ? QStringLiteral("QFrame { background: %1; }").arg(colour)
                                                           : QStringLiteral("QFrame { border: 1px solid %1; }").arg(colour));

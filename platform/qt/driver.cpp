@@ -39,7 +39,7 @@ void ShowBusy(bool busy) {
         QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     else
         QGuiApplication::restoreOverrideCursor();
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) xcb_flush(x11->connection());
+    if (xcb_connection_t* x11 = X11Connection()) xcb_flush(x11);
 }
 
 // The platform's timers and file watches wake the loop through their descriptors.

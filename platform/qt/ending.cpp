@@ -113,8 +113,8 @@ void CloseForEnd() {
 QtMessageHandler toolkitMessages = nullptr;
 
 bool DisplayLost() {
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr && x11->connection() != nullptr && xcb_connection_has_error(x11->connection()) != 0;
+    xcb_connection_t* x11 = X11Connection();
+    return x11 != nullptr && xcb_connection_has_error(x11) != 0;
 }
 
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {

@@ -238,7 +238,7 @@ void DrawText(Surface& surface, const Rect& clip, int font, int x, int y, std::s
     p.setClipRect(QRect(clip.x, clip.y, clip.width, clip.height));
     p.setRenderHint(QPainter::TextAntialiasing, false);
     p.setFont(QtFont(font));
-    p.setPen(QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+    p.setPen(ToQColor(color));
     const QString line = FromCp932(text);
     p.drawText(QPoint(x, y), line);
     auto it = Fonts().find(font);

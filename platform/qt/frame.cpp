@@ -41,11 +41,16 @@ void ClientView::mouseMoveEvent(QMouseEvent* event) {
 bool ClientView::event(QEvent* event) {
     if (event->type() != QEvent::ToolTip) return QWidget::event(event);
     auto* help = static_cast<QHelpEvent*>(event);
-    if (!tip_.isEmpty() && tipRect_.contains(help->pos()))
-        QToolTip::showText(help->globalPos(), tip_, this, tipRect_);
+    ShowTipAt(help->pos(), help->globalPos());
+    return true;
+}
+
+// The tip where the pointer is, or none.
+void ClientView::ShowTipAt(QPoint local, QPoint global) {
+    if (!tip_.isEmpty() && tipRect_.contains(local))
+        QToolTip::showText(global, tip_, this, tipRect_);
     else
         QToolTip::hideText();
-    return true;
 }
 
 void ClientView::SetTip(const QString& text, QRect rect) {
@@ -54,11 +59,7 @@ void ClientView::SetTip(const QString& text, QRect rect) {
     tipRect_ = rect;
     if (!changed || !QToolTip::isVisible()) return;
     // A tip on screen follows at once: the new text, or none.
-    const QPoint pointer = mapFromGlobal(QCursor::pos());
-    if (!tip_.isEmpty() && tipRect_.contains(pointer))
-        QToolTip::showText(QCursor::pos(), tip_, this, tipRect_);
-    else
-        QToolTip::hideText();
+    ShowTipAt(mapFromGlobal(QCursor::pos()), QCursor::pos());
 }
 
 void ClientView::paintEvent(QPaintEvent*) {
@@ -110,15 +111,13 @@ QSize Frame::ClientSize(QSize size) const {
 QPoint Frame::ClientOffset() const { return QPoint(0, MenuHeight(width())); }
 
 namespace {
-Display* X11Display() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->display() : nullptr;
-}
-xcb_connection_t* X11Connection() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
+QNativeInterface::QX11Application* X11() {
+    return qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
 }
 }  // namespace
+Display* X11Display() { return X11() != nullptr ? X11()->display() : nullptr; }
+xcb_connection_t* X11Connection() { return X11() != nullptr ? X11()->connection() : nullptr; }
+
 
 // Without a window manager nothing stands between another client and the
 // window's size, and the toolkit, its own requests under way, can miss the
@@ -140,11 +139,10 @@ public:
             if (fixed != frame->maximumSize() || fixed.isEmpty() || frame->windowHandle() == nullptr) break;
             const QSize native = fixed * frame->windowHandle()->devicePixelRatio();
             if (configure->width == native.width() && configure->height == native.height()) break;
-            auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
             const uint32_t size[] = {uint32_t(native.width()), uint32_t(native.height())};
-            xcb_configure_window(x11->connection(), configure->window,
+            xcb_configure_window(X11Connection(), configure->window,
                                  XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
-            xcb_flush(x11->connection());
+            xcb_flush(X11Connection());
             break;
         }
         return false;
@@ -177,11 +175,8 @@ Point Frame::Corner() {
     Display* display = X11Display();
     int x = 0, y = 0;
     if (display != nullptr && (!cornerKnown_ || geometry().topLeft() != cornerAt_) &&
-        X11FrameCorner(display, winId(), &x, &y)) {
-        corner_ = Point{x, y};
-        cornerKnown_ = true;
-        cornerAt_ = geometry().topLeft();
-    }
+        X11FrameCorner(display, winId(), &x, &y))
+        Placed(Point{x, y});
     return cornerKnown_ ? corner_ : given;
 }
 
@@ -466,15 +461,16 @@ void ShowFrame(Frame* frame, FrameShow how) {
                        Placed(frame->given);
     if (first) {
         const std::vector<Rect> monitors = X11Monitors(X11Connection());
-        Size outer = NativeOuter(frame, frame->Told());
-        if (OnOneMonitor(Rect{frame->given.x, frame->given.y, outer.width, outer.height}, monitors) !=
-            frame->given) {
-            // The frame as the manager draws it with the hints as they are
-            // now: a fixed size has no resize handle.
-            int e[4] = {};  // left, right, top, bottom
-            if (RequestFrameExtents(d, frame->winId(), e)) outer = NativeOuter(frame, QMargins(e[0], e[2], e[1], e[3]));
-        }
-        frame->given = OnOneMonitor(Rect{frame->given.x, frame->given.y, outer.width, outer.height}, monitors);
+        auto onOne = [&](Size outer) {
+            return OnOneMonitor(Rect{frame->given.x, frame->given.y, outer.width, outer.height}, monitors);
+        };
+        Point at = onOne(NativeOuter(frame, frame->Told()));
+        // The frame as the manager draws it with the hints as they are
+        // now: a fixed size has no resize handle.
+        int e[4] = {};  // left, right, top, bottom
+        if (at != frame->given && RequestFrameExtents(d, frame->winId(), e))
+            at = onOne(NativeOuter(frame, QMargins(e[0], e[2], e[1], e[3])));
+        frame->given = at;
         PlaceOnX11(frame, d, frame->size());
     }
     switch (how) {
@@ -491,9 +487,14 @@ void SetFrameTitle(Frame* frame, std::string_view title) { frame->setWindowTitle
 void SetFrameIcon(Frame* frame, const IconImage& icon) { frame->setWindowIcon(IconOf(icon)); }
 void Present(Frame* frame) { frame->Present(); }
 
+// Comes with every pointer move over a day: setting the tip's font makes
+// the toolkit visit every widget, so it is set only when it changes.
 void SetTip(Frame* frame, std::string_view text, int font, Rect rect) {
-    if (!text.empty()) QToolTip::setFont(QtFont(font));
-    frame->View()->SetTip(FromCp932(text), QRect(rect.x, rect.y, rect.width, rect.height));
+    if (!text.empty()) {
+        const QFont face = QtFont(font);
+        if (QToolTip::font() != face) QToolTip::setFont(face);
+    }
+    frame->View()->SetTip(FromCp932(text), ToQRect(rect));
 }
 
 }  // namespace qt

@@ -4,6 +4,7 @@
 // asks of another.  Only qt/ and the tests that look inside it include it.
 #pragma once
 
+#include <QColor>
 #include <QMargins>
 #include <QWidget>
 #include <optional>
@@ -35,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void ShowTipAt(QPoint local, QPoint global);
     HWND hwnd_;
     QString tip_;  // shown while the pointer rests in tipRect_
     QRect tipRect_;
@@ -100,8 +102,10 @@ private:
     bool checkQueued_ = false;
 };
 
+inline QColor ToQColor(COLORREF c) { return QColor(GetRValue(c), GetGValue(c), GetBValue(c)); }
+
 // The locale of everything the toolkit writes for the program.
-QLocale JapaneseLocale();
+const QLocale& JapaneseLocale();
 // The one proportional Japanese face of the toolkit's own widgets (menus,
 // the file and colour dialogs), at the toolkit's size.
 QFont ToolkitFont();  // toolkit.cpp
@@ -113,6 +117,10 @@ QWidget* DialogWidgetOf(HWND hdlg);
 // stand-in with the window's hints, where a frame's corner is, an exact
 // move in the window system's pixels, the Motif hints of a fixed size and
 // the monitors (x11display.cpp).
+// The toolkit's X11 connection, as Xlib and as xcb; nullptr on other
+// platforms (offscreen, Wayland) and before the application exists.
+Display* X11Display();
+xcb_connection_t* X11Connection();
 bool CanOpenX11Display(const char* name);
 std::string X11DisplayName(const char* name);
 bool RequestFrameExtents(Display* server, unsigned long window, int extents[4]);

@@ -46,7 +46,10 @@ bool LoadToolkitTexts(QTranslator& texts) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-QLocale JapaneseLocale() { return QLocale(QLocale::Japanese, QLocale::Japan); }
+const QLocale& JapaneseLocale() {
+    static const QLocale japanese(QLocale::Japanese, QLocale::Japan);
+    return japanese;
+}
 
 QFont ToolkitFont() {
     QFont font = QApplication::font();
