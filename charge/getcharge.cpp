@@ -7,22 +7,27 @@
 
 char szZovLogPath[256];
 
-// The record file is opened only as a regular file and without waiting:
-// a directory, a pipe or a device of that name is a file that cannot be
-// opened, so a pipe put in its place at any moment cannot hold the start.
-BOOL GetCharge(void) {
-    lMaxCharge = lGoukei = lAverage = lTMCharge = lLMCharge = lTCharge = 0;
+// Today's keys, then the record file, opened only as a regular file and
+// without waiting: a directory, a pipe or a device of that name is a file
+// that cannot be opened, so a pipe put in its place at any moment cannot
+// hold the start.
+static FILE* OpenRecords(char* szTMonth, char* szLMonth) {
     fReadCut = FALSE;
-    for (int i = 0; i < 30; i++) lDayCharge[i] = 0;
-
     GetDateStr(szDate);
-    char szTMonth[10], szLMonth[10];
     GetMonthStr(szTMonth, 0);
     GetMonthStr(szLMonth, 1);
     lstrcpy(szToday, szDate[29]);  // this month's key, "/", two-digit tm_mday
+    return OpenRegularFile(szZovLogPath, "rb");
+}
 
-    FILE* fp = OpenRegularFile(szZovLogPath, "rb");
-    if (!fp) return FALSE;
+static void ZeroTotals(void) {
+    lMaxCharge = lGoukei = lAverage = lTMCharge = lLMCharge = lTCharge = 0;
+    for (int i = 0; i < 30; i++) lDayCharge[i] = 0;
+}
+
+// Every total from the open file, which is closed.
+static void ReadTotals(FILE* fp, const char* szTMonth, const char* szLMonth) {
+    ZeroTotals();
     ReadCharges(fp, szTMonth, szLMonth);
     fclose(fp);
 
@@ -30,6 +35,16 @@ BOOL GetCharge(void) {
     for (int i = 0; i < 30; i++) dwSum += DWORD(lDayCharge[i]);
     lGoukei = LONG(dwSum);
     lAverage = lGoukei / 30;
+}
+
+BOOL GetCharge(void) {
+    char szTMonth[10], szLMonth[10];
+    FILE* fp = OpenRecords(szTMonth, szLMonth);
+    if (!fp) {
+        ZeroTotals();
+        return FALSE;
+    }
+    ReadTotals(fp, szTMonth, szLMonth);
     return TRUE;
 }
 
@@ -45,24 +60,14 @@ static void GetFigures(LONG* alFigures) {
     alFigures[35] = lAverage;
 }
 
-static void PutFigures(const LONG* alFigures) {
-    memcpy(lDayCharge, alFigures, sizeof(lDayCharge));
-    lTCharge = alFigures[30];
-    lTMCharge = alFigures[31];
-    lLMCharge = alFigures[32];
-    lGoukei = alFigures[33];
-    lMaxCharge = alFigures[34];
-    lAverage = alFigures[35];
-}
-
+// The figures stay as they were when the file cannot be opened.
 BOOL GetChargeAgain(void) {
     LONG alBefore[FIGURES], alAfter[FIGURES];
-
+    char szTMonth[10], szLMonth[10];
+    FILE* fp = OpenRecords(szTMonth, szLMonth);
+    if (!fp) return FALSE;
     GetFigures(alBefore);
-    if (!GetCharge()) {
-        PutFigures(alBefore);
-        return FALSE;
-    }
+    ReadTotals(fp, szTMonth, szLMonth);
     GetFigures(alAfter);
     return memcmp(alBefore, alAfter, sizeof(alBefore)) != 0;
 }

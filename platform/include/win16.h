@@ -71,7 +71,7 @@ constexpr BYTE GetBValue(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
 constexpr WORD LOWORD(DWORD v) { return WORD(v & 0xFFFF); }
 constexpr WORD HIWORD(DWORD v) { return WORD(v >> 16); }
 constexpr DWORD MAKELONG(WORD lo, WORD hi) { return DWORD(lo) | (DWORD(hi) << 16); }
-constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return LPARAM(DWORD(lo) | (DWORD(hi) << 16)); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) { return LPARAM(MAKELONG(lo, hi)); }
 // Resource ids given as numbers travel in the pointer, as on Windows.
 #define MAKEINTRESOURCE(i) (reinterpret_cast<LPCSTR>(static_cast<uintptr_t>(static_cast<WORD>(i))))
 
