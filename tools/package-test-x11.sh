@@ -14,7 +14,6 @@
 set -euo pipefail
 root=$1 xshot=$2
 fail() { echo "package-test: $*" >&2; [ -f "${log:-}" ] && cat "$log" >&2; exit 1; }
-[ -x "$xshot" ] || fail "no $xshot (cmake --build --preset default --target xshot)"
 
 source "$(dirname "$0")/xvfb.sh"
 px_start_xvfb 1024x768x24
@@ -46,6 +45,8 @@ dialog() {
   done
 }
 position() { xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p'; }
+# Prints "at" while window $1 is at $2,$3.
+at() { [ "$(position "$1")" = "$2 $3" ] && echo at; }
 
 # Starts the installed program as user $1 (home $2) with nothing chosen yet:
 # the first-start dialog is cancelled and the message answered; `win` is
@@ -82,7 +83,7 @@ round() {
   rm -rf "$root$home/.config"
   start "$who" "$home"
   xdotool windowmove "$win" "$x" "$y"
-  poll bash -c "xdotool getwindowgeometry $win | grep -q 'Position: $x,$y' && echo moved" >/dev/null ||
+  poll at "$win" "$x" "$y" >/dev/null ||
     fail "$who: the window did not move"
   close "$win"
   [ -f "$ini" ] || fail "$who: no $home/.config/paxmora/paxmora.ini"
@@ -96,7 +97,7 @@ round() {
   [ "$(chroot "$root" stat -c %U "$home/.config/paxmora/paxmora.ini")" = "$who" ] ||
     fail "$who: the settings file is not theirs"
   start "$who" "$home"
-  poll bash -c "xdotool getwindowgeometry $win | grep -q 'Position: $x,$y' && echo back" >/dev/null ||
+  poll at "$win" "$x" "$y" >/dev/null ||
     fail "$who: came back at $(position "$win"), not at $x $y"
   close "$win"
   echo "package-test: $who got their own position back from $home/.config/paxmora/paxmora.ini"

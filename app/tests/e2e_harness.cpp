@@ -51,6 +51,15 @@ std::string OrdinaryUserLsanOptions() {
     return options;
 }
 
+// One line a child writes to `fd` (without its LF), waiting up to `ms` for each byte.
+std::string ReadLine(int fd, int ms) {
+    std::string line;
+    char c = 0;
+    pollfd in{fd, POLLIN, 0};
+    while (poll(&in, 1, ms) > 0 && read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
 }  // namespace
 
 std::string Sh(const std::string& display, const std::string& cmd, int* status) {
@@ -195,10 +204,7 @@ ManagedDisplay::ManagedDisplay(bool withWindowManager, const std::string& screen
     xvfb = Spawn({"Xvfb", "-displayfd", std::to_string(ready[1]), "-screen", "0", screenSize, "-nolisten",
                   "tcp", "-noreset"});
     close(ready[1]);
-    std::string number;
-    char c = 0;
-    pollfd in{ready[0], POLLIN, 0};
-    while (poll(&in, 1, 20000) > 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    const std::string number = ReadLine(ready[0], 20000);
     close(ready[0]);
     if (number.empty()) {
         ADD_FAILURE() << "Xvfb did not start";
@@ -302,13 +308,7 @@ SessionManager::~SessionManager() {
     if (out >= 0) close(out);
 }
 
-std::string SessionManager::Line(int ms) {
-    std::string line;
-    char c = 0;
-    pollfd in{out, POLLIN, 0};
-    while (poll(&in, 1, ms) > 0 && read(out, &c, 1) == 1 && c != '\n') line += c;
-    return line;
-}
+std::string SessionManager::Line(int ms) { return ReadLine(out, ms); }
 
 void SessionManager::Checkpoint() const { kill(pid, SIGUSR2); }
 
