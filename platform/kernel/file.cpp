@@ -84,6 +84,19 @@ int OpenRegular(const char* path, int flags) {
     }
 }
 
+std::optional<std::string> ReadAll(int fd, off_t max) {
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (bytes.size() > static_cast<size_t>(max)) return std::nullopt;
+    }
+}
+
 }  // namespace px
 
 FILE* OpenRegularFile(LPCSTR lpszPath, LPCSTR lpszMode) {

@@ -33,21 +33,6 @@ namespace {
 // Larger files are left alone rather than read into memory.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
-
-// The whole of an open file, or nullopt for a read error or a file too big.
-std::optional<std::string> ReadAll(int fd) {
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        bytes.append(chunk, static_cast<size_t>(n));
-        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return std::nullopt;
-    }
-}
-
 // Writes `bytes` at `at`; false on any error or a short write.
 bool WriteAt(int fd, off_t at, std::string_view bytes) {
     if (lseek(fd, at, SEEK_SET) != at) return false;
@@ -69,7 +54,7 @@ std::optional<px::ini::File> Load(const std::string& path) {
     struct stat st {};
     std::optional<px::ini::File> result;
     if (fstat(fd, &st) == 0 && st.st_size <= kMaxFileBytes) {
-        if (auto bytes = ReadAll(fd)) result.emplace(std::move(*bytes));
+        if (auto bytes = px::ReadAll(fd, kMaxFileBytes)) result.emplace(std::move(*bytes));
     }
     close(fd);
     return result;
@@ -121,7 +106,7 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
 bool RewriteInPlace(const std::string& target, const std::string& bytes) {
     int fd = px::OpenRegular(target.c_str(), O_RDWR);
     if (fd < 0) return false;
-    std::optional<std::string> old = ReadAll(fd);
+    std::optional<std::string> old = px::ReadAll(fd, kMaxFileBytes);
     bool ok = old.has_value();
     const size_t oldSize = ok ? old->size() : 0;
     if (ok && bytes.size() > oldSize) {
