@@ -97,6 +97,11 @@ std::optional<std::string> ReadAll(int fd, off_t max) {
     }
 }
 
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 }  // namespace px
 
 FILE* OpenRegularFile(LPCSTR lpszPath, LPCSTR lpszMode) {

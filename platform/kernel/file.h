@@ -24,4 +24,7 @@ int OpenRegular(const char* path, int flags);
 // error or a file longer than `max` bytes.
 std::optional<std::string> ReadAll(int fd, off_t max);
 
+// Whether the two paths lead to one file (both there, links followed).
+bool SameFile(const std::string& a, const std::string& b);
+
 }  // namespace px

@@ -72,10 +72,7 @@ std::string LocateHelp(const std::string& file) {
         std::string dir = slash == 0 ? "/" : file.substr(0, slash);
         std::string base = file.substr(slash + 1);
         if (std::string found = FindIn(dir, base); !found.empty()) return found;
-        struct stat asked {}, windows {};
-        if (stat(dir.c_str(), &asked) == 0 && stat(ExecutableDir().c_str(), &windows) == 0 &&
-            asked.st_dev == windows.st_dev && asked.st_ino == windows.st_ino)
-            return FindIn(DataDir(), base);
+        if (px::SameFile(dir, ExecutableDir())) return FindIn(DataDir(), base);
         return "";
     }
     // The Windows directory is the executable's own, searched first already.
