@@ -27,4 +27,8 @@ std::optional<std::string> ReadAll(int fd, off_t max);
 // Whether the two paths lead to one file (both there, links followed).
 bool SameFile(const std::string& a, const std::string& b);
 
+// The directory `path` names a file in: "." for a bare name, "/" for one
+// in the root.
+std::string DirectoryOf(const std::string& path);
+
 }  // namespace px

@@ -169,7 +169,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     }
     if (!exists) px::MakeProfileDirectories(path);
     size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string dir = px::DirectoryOf(target);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     RemoveLeftovers(dir, base);
 

@@ -105,7 +105,7 @@ INT GetPrivateProfilePath(LPCSTR lpszProgram, LPCSTR lpszFile, LPSTR lpszPath, I
     const size_t slash = exe.rfind('/');
     std::string beside, dir;
     if (slash != std::string::npos) {
-        dir = slash == 0 ? "/" : exe.substr(0, slash);
+        dir = px::DirectoryOf(exe);
         beside = exe.substr(0, slash + 1) + lpszFile;
     }
     const bool besideAllowed = !beside.empty() && beside.size() < room && !Installed(dir) && !IsExecutable(beside, exe);

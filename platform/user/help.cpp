@@ -69,7 +69,7 @@ std::string DataDir() { return JoinPath(ExecutableDir(), "../share/paxmora"); }
 std::string LocateHelp(const std::string& file) {
     size_t slash = file.find_last_of('/');
     if (slash != std::string::npos) {
-        std::string dir = slash == 0 ? "/" : file.substr(0, slash);
+        std::string dir = px::DirectoryOf(file);
         std::string base = file.substr(slash + 1);
         if (std::string found = FindIn(dir, base); !found.empty()) return found;
         if (px::SameFile(dir, ExecutableDir())) return FindIn(DataDir(), base);
