@@ -40,7 +40,6 @@ void WatchFileItself(Watch& w) {
 
 void Drop(size_t at) {
     StopListening(Watches()[at].fd);
-    close(Watches()[at].fd);
     Watches().erase(Watches().begin() + std::ptrdiff_t(at));
 }
 
