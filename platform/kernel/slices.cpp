@@ -277,9 +277,8 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
     r.fBusy = false;
 
     if (nThreads == 1) {
-        // No thread, lock or wait: a small file is read as fast as before.
-        for (int k = 0; k < r.nSlices; k++)
-            if (!Needless(r, k)) ReadSlice(r, k, 0);
+        // No other thread and no wait: a small file is read as fast as before.
+        Work(r, 0);
     } else {
         ReadOnThreads(r, nThreads);
     }
