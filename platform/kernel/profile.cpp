@@ -107,16 +107,20 @@ bool RewriteInPlace(const std::string& target, const std::string& bytes) {
     int fd = px::OpenRegular(target.c_str(), O_RDWR);
     if (fd < 0) return false;
     std::optional<std::string> old = px::ReadAll(fd, kMaxFileBytes);
-    bool ok = old.has_value();
-    const size_t oldSize = ok ? old->size() : 0;
-    if (ok && bytes.size() > oldSize) {
+    if (!old) {
+        close(fd);
+        return false;
+    }
+    const size_t oldSize = old->size();
+    if (bytes.size() > oldSize) {
         // fallocate takes the room where the file system can; where it
         // cannot (ext2), writing the blanks does.
+        bool room = true;
         if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
-            ok = errno != ENOSPC && errno != EDQUOT;
-        ok = ok && WriteAt(fd, static_cast<off_t>(oldSize), std::string(bytes.size() - oldSize, ' ')) &&
-             fsync(fd) == 0;
-        if (!ok) {
+            room = errno != ENOSPC && errno != EDQUOT;
+        room = room && WriteAt(fd, static_cast<off_t>(oldSize), std::string(bytes.size() - oldSize, ' ')) &&
+               fsync(fd) == 0;
+        if (!room) {
             // The old text, as it was.
             if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
             close(fd);
@@ -124,21 +128,19 @@ bool RewriteInPlace(const std::string& target, const std::string& bytes) {
         }
         old->resize(bytes.size(), ' ');
     }
-    if (ok) {
-        std::string padded = bytes;
-        padded.resize(old->size(), ' ');
-        size_t first = 0, last = padded.size();
-        while (first < last && padded[first] == (*old)[first]) ++first;
-        while (last > first && padded[last - 1] == (*old)[last - 1]) --last;
-        ok = (first == last ||
-              WriteAt(fd, static_cast<off_t>(first), std::string_view(padded).substr(first, last - first))) &&
-             fsync(fd) == 0;
-        if (!ok) {
-            // A disk that refused even that (space for a copy on write): the
-            // old bytes go back if they can.
-            WriteAt(fd, static_cast<off_t>(first), std::string_view(*old).substr(first, last - first));
-            if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
-        }
+    std::string padded = bytes;
+    padded.resize(old->size(), ' ');
+    size_t first = 0, last = padded.size();
+    while (first < last && padded[first] == (*old)[first]) ++first;
+    while (last > first && padded[last - 1] == (*old)[last - 1]) --last;
+    bool ok = (first == last ||
+               WriteAt(fd, static_cast<off_t>(first), std::string_view(padded).substr(first, last - first))) &&
+              fsync(fd) == 0;
+    if (!ok) {
+        // A disk that refused even that (space for a copy on write): the
+        // old bytes go back if they can.
+        WriteAt(fd, static_cast<off_t>(first), std::string_view(*old).substr(first, last - first));
+        if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
     }
     ok = ok && (bytes.size() == old->size() ||
                 (ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0));
