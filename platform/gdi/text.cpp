@@ -41,14 +41,17 @@ void Note(bool drawText, INT x, INT y, const RECT& rect, UINT format, LPCSTR tex
                     FontOf(dc.font).height});
 }
 
+// The bytes of a counted string that are shown: up to its NUL even when the
+// count runs past it, as bytes after the terminator are not the caller's to
+// show (nor ours to read).
+int CountShown(LPCSTR text, INT cb) { return text == nullptr ? 0 : int(strnlen(text, size_t(std::max<int>(cb, 0)))); }
+
 }  // namespace
 
 BOOL TextOut(HDC hdc, INT nXStart, INT nYStart, LPCSTR lpString, INT cbString) {
     Dc* dc = DcOf(hdc);
     if (dc == nullptr) return FALSE;
-    // The text ends at its NUL even when the count runs past it: bytes after
-    // the terminator are not the caller's to show (nor ours to read).
-    int count = lpString == nullptr ? 0 : int(strnlen(lpString, size_t(std::max<int>(cbString, 0))));
+    int count = CountShown(lpString, cbString);
     Note(false, nXStart, nYStart, RECT{}, 0, lpString, count, *dc);
     DrawLine(*dc, FontOf(dc->font), std::string_view(lpString != nullptr ? lpString : "", size_t(count)), nXStart,
              nYStart, dc->clip);
@@ -99,7 +102,7 @@ INT DrawText(HDC hDC, LPCSTR lpString, INT nCount, RECT* lpRect, UINT uFormat) {
 DWORD GetTextExtent(HDC hdc, LPCSTR lpString, INT cbString) {
     Dc* dc = DcOf(hdc);
     if (dc == nullptr) return 0;
-    int count = lpString == nullptr ? 0 : int(strnlen(lpString, size_t(std::max<int>(cbString, 0))));
+    int count = CountShown(lpString, cbString);
     const Font& font = FontOf(dc->font);
     const int width = count == 0 ? 0 : Drv().textWidth(font.metrics.id, std::string_view(lpString, size_t(count)));
     return MAKELONG(WORD(std::clamp(width, 0, 0xFFFF)), WORD(font.metrics.cell));

@@ -84,6 +84,30 @@ int OpenRegular(const char* path, int flags) {
     }
 }
 
+std::optional<std::string> ReadAll(int fd, off_t max) {
+    std::string bytes;
+    char chunk[65536];
+    for (;;) {
+        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return std::nullopt;
+        if (n == 0) return bytes;
+        bytes.append(chunk, static_cast<size_t>(n));
+        if (bytes.size() > static_cast<size_t>(max)) return std::nullopt;
+    }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+std::string DirectoryOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 }  // namespace px
 
 FILE* OpenRegularFile(LPCSTR lpszPath, LPCSTR lpszMode) {

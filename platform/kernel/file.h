@@ -2,6 +2,11 @@
 // never waiting.
 #pragma once
 
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
 namespace px {
 
 // open(2) of `path` with `flags` (O_RDONLY, O_WRONLY or O_RDWR, with
@@ -14,5 +19,16 @@ namespace px {
 // into a file it points to.  -1 with errno set on failure (ENOENT for a
 // missing file).
 int OpenRegular(const char* path, int flags);
+
+// The whole of an open file from where it stands, or nullopt for a read
+// error or a file longer than `max` bytes.
+std::optional<std::string> ReadAll(int fd, off_t max);
+
+// Whether the two paths lead to one file (both there, links followed).
+bool SameFile(const std::string& a, const std::string& b);
+
+// The directory `path` names a file in: "." for a bare name, "/" for one
+// in the root.
+std::string DirectoryOf(const std::string& path);
 
 }  // namespace px

@@ -12,12 +12,6 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Shift-JIS lead bytes: the byte after one belongs to the same character.
-bool IsLeadByte(char c) {
-    auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
 // A hash of a name as NamesEqual sees it: ASCII letters folded, a trail
 // byte as it is.
 std::size_t HashName(std::string_view name) {

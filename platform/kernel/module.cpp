@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "file.h"
 #include "win16.h"
 
 namespace px {
@@ -26,10 +27,7 @@ std::string ExecutablePath() {
 
 std::string ExecutableDir() {
     char path[4096];
-    std::string dir(path, size_t(GetModuleFileName(nullptr, path, sizeof path)));
-    size_t slash = dir.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : dir.substr(0, slash);
+    return DirectoryOf(std::string(path, size_t(GetModuleFileName(nullptr, path, sizeof path))));
 }
 
 }  // namespace px

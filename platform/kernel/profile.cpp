@@ -33,21 +33,6 @@ namespace {
 // Larger files are left alone rather than read into memory.
 constexpr off_t kMaxFileBytes = 64 * 1024 * 1024;
 
-
-// The whole of an open file, or nullopt for a read error or a file too big.
-std::optional<std::string> ReadAll(int fd) {
-    std::string bytes;
-    char chunk[65536];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return std::nullopt;
-        if (n == 0) return bytes;
-        bytes.append(chunk, static_cast<size_t>(n));
-        if (bytes.size() > static_cast<size_t>(kMaxFileBytes)) return std::nullopt;
-    }
-}
-
 // Writes `bytes` at `at`; false on any error or a short write.
 bool WriteAt(int fd, off_t at, std::string_view bytes) {
     if (lseek(fd, at, SEEK_SET) != at) return false;
@@ -69,7 +54,7 @@ std::optional<px::ini::File> Load(const std::string& path) {
     struct stat st {};
     std::optional<px::ini::File> result;
     if (fstat(fd, &st) == 0 && st.st_size <= kMaxFileBytes) {
-        if (auto bytes = ReadAll(fd)) result.emplace(std::move(*bytes));
+        if (auto bytes = px::ReadAll(fd, kMaxFileBytes)) result.emplace(std::move(*bytes));
     }
     close(fd);
     return result;
@@ -121,17 +106,21 @@ void RemoveLeftovers(const std::string& dir, const std::string& base) {
 bool RewriteInPlace(const std::string& target, const std::string& bytes) {
     int fd = px::OpenRegular(target.c_str(), O_RDWR);
     if (fd < 0) return false;
-    std::optional<std::string> old = ReadAll(fd);
-    bool ok = old.has_value();
-    const size_t oldSize = ok ? old->size() : 0;
-    if (ok && bytes.size() > oldSize) {
+    std::optional<std::string> old = px::ReadAll(fd, kMaxFileBytes);
+    if (!old) {
+        close(fd);
+        return false;
+    }
+    const size_t oldSize = old->size();
+    if (bytes.size() > oldSize) {
         // fallocate takes the room where the file system can; where it
         // cannot (ext2), writing the blanks does.
+        bool room = true;
         if (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0)
-            ok = errno != ENOSPC && errno != EDQUOT;
-        ok = ok && WriteAt(fd, static_cast<off_t>(oldSize), std::string(bytes.size() - oldSize, ' ')) &&
-             fsync(fd) == 0;
-        if (!ok) {
+            room = errno != ENOSPC && errno != EDQUOT;
+        room = room && WriteAt(fd, static_cast<off_t>(oldSize), std::string(bytes.size() - oldSize, ' ')) &&
+               fsync(fd) == 0;
+        if (!room) {
             // The old text, as it was.
             if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
             close(fd);
@@ -139,21 +128,19 @@ bool RewriteInPlace(const std::string& target, const std::string& bytes) {
         }
         old->resize(bytes.size(), ' ');
     }
-    if (ok) {
-        std::string padded = bytes;
-        padded.resize(old->size(), ' ');
-        size_t first = 0, last = padded.size();
-        while (first < last && padded[first] == (*old)[first]) ++first;
-        while (last > first && padded[last - 1] == (*old)[last - 1]) --last;
-        ok = (first == last ||
-              WriteAt(fd, static_cast<off_t>(first), std::string_view(padded).substr(first, last - first))) &&
-             fsync(fd) == 0;
-        if (!ok) {
-            // A disk that refused even that (space for a copy on write): the
-            // old bytes go back if they can.
-            WriteAt(fd, static_cast<off_t>(first), std::string_view(*old).substr(first, last - first));
-            if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
-        }
+    std::string padded = bytes;
+    padded.resize(old->size(), ' ');
+    size_t first = 0, last = padded.size();
+    while (first < last && padded[first] == (*old)[first]) ++first;
+    while (last > first && padded[last - 1] == (*old)[last - 1]) --last;
+    bool ok = (first == last ||
+               WriteAt(fd, static_cast<off_t>(first), std::string_view(padded).substr(first, last - first))) &&
+              fsync(fd) == 0;
+    if (!ok) {
+        // A disk that refused even that (space for a copy on write): the
+        // old bytes go back if they can.
+        WriteAt(fd, static_cast<off_t>(first), std::string_view(*old).substr(first, last - first));
+        if (ftruncate(fd, static_cast<off_t>(oldSize)) == 0) fsync(fd);
     }
     ok = ok && (bytes.size() == old->size() ||
                 (ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && fsync(fd) == 0));
@@ -184,7 +171,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes) {
     }
     if (!exists) px::MakeProfileDirectories(path);
     size_t slash = target.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string dir = px::DirectoryOf(target);
     std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
     RemoveLeftovers(dir, base);
 

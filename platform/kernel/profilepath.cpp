@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "file.h"
 #include "module.h"
 #include "win16.h"
 
@@ -63,9 +64,7 @@ std::string ConfigDirectory() {
 
 // Whether `path` names the executable, by its name or as the same file.
 bool IsExecutable(const std::string& path, const std::string& exe) {
-    if (path == exe) return true;
-    struct stat a {}, b {};
-    return stat(path.c_str(), &a) == 0 && stat(exe.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    return path == exe || px::SameFile(path, exe);
 }
 
 // Whether the file beside the executable is there or can be made there,
@@ -106,7 +105,7 @@ INT GetPrivateProfilePath(LPCSTR lpszProgram, LPCSTR lpszFile, LPSTR lpszPath, I
     const size_t slash = exe.rfind('/');
     std::string beside, dir;
     if (slash != std::string::npos) {
-        dir = slash == 0 ? "/" : exe.substr(0, slash);
+        dir = px::DirectoryOf(exe);
         beside = exe.substr(0, slash + 1) + lpszFile;
     }
     const bool besideAllowed = !beside.empty() && beside.size() < room && !Installed(dir) && !IsExecutable(beside, exe);

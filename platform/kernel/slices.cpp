@@ -268,8 +268,8 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
         r.aSlice[k] = Slice{};
         r.aSlice[k].offStart = cbSize / r.nSlices * k + cbSize % r.nSlices * k / r.nSlices;
     }
-    for (int k = 0; k < r.nSlices; k++)
-        r.aSlice[k].offEnd = k + 1 < r.nSlices ? r.aSlice[k + 1].offStart : r.offLimit;
+    // The last slice has no nominal end: it goes on to the end of the file.
+    for (int k = 0; k + 1 < r.nSlices; k++) r.aSlice[k].offEnd = r.aSlice[k + 1].offStart;
     r.nNext = 0;
     r.nEndAt = MAXSLICES;
     r.nRunning = 1;
@@ -277,9 +277,8 @@ INT ReadFileSlices(FILE* fp, INT nSlices, DWORD cbBlock, SLICEPROC lpfnSlice) {
     r.fBusy = false;
 
     if (nThreads == 1) {
-        // No thread, lock or wait: a small file is read as fast as before.
-        for (int k = 0; k < r.nSlices; k++)
-            if (!Needless(r, k)) ReadSlice(r, k, 0);
+        // No other thread and no wait: a small file is read as fast as before.
+        Work(r, 0);
     } else {
         ReadOnThreads(r, nThreads);
     }

@@ -14,6 +14,12 @@ constexpr char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a'
 std::string AsciiUpper(std::string_view s);
 bool SameAsciiName(std::string_view a, std::string_view b);
 
+// A CP932 lead byte: the byte after it belongs to the same character.
+constexpr bool IsLeadByte(char c) {
+    auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
 // Converts as much as iconv can, putting `bad` for each unit of `badStep`
 // bytes it cannot; the input comes back unchanged when iconv has no such pair.
 std::string Convert(const char* to, const char* from, std::string_view in, std::string_view bad, size_t badStep);

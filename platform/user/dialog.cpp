@@ -10,6 +10,7 @@
 #include "driver.h"
 #include "gdi/gdi.h"
 #include "kernel/handles.h"
+#include "kernel/text.h"
 #include "listener.h"
 #include "resource.h"
 #include "user.h"
@@ -46,8 +47,6 @@ Rect Place(BaseUnits base, int x, int y, int cx, int cy) {
     return {x * base.x / 4, y * base.y / 8, cx * base.x / 4, cy * base.y / 8};
 }
 
-bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // "&x" underlines x; a static text without SS_NOPREFIX shows no marker.
 std::string WithoutPrefix(std::string_view text) {
     std::string out;
@@ -55,7 +54,7 @@ std::string WithoutPrefix(std::string_view text) {
         if (text[i] == '&' && ++i == text.size()) break;  // a lone marker at the end goes
         out += text[i];
         // The second byte of a double-byte character is never a marker.
-        if (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) out += text[++i];
+        if (IsLeadByte(text[i]) && i + 1 < text.size()) out += text[++i];
     }
     return out;
 }

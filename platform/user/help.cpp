@@ -10,6 +10,7 @@
 #include <string>
 
 #include "driver.h"
+#include "kernel/file.h"
 #include "kernel/module.h"
 #include "kernel/text.h"
 #include "listener.h"
@@ -68,13 +69,10 @@ std::string DataDir() { return JoinPath(ExecutableDir(), "../share/paxmora"); }
 std::string LocateHelp(const std::string& file) {
     size_t slash = file.find_last_of('/');
     if (slash != std::string::npos) {
-        std::string dir = slash == 0 ? "/" : file.substr(0, slash);
+        std::string dir = px::DirectoryOf(file);
         std::string base = file.substr(slash + 1);
         if (std::string found = FindIn(dir, base); !found.empty()) return found;
-        struct stat asked {}, windows {};
-        if (stat(dir.c_str(), &asked) == 0 && stat(ExecutableDir().c_str(), &windows) == 0 &&
-            asked.st_dev == windows.st_dev && asked.st_ino == windows.st_ino)
-            return FindIn(DataDir(), base);
+        if (px::SameFile(dir, ExecutableDir())) return FindIn(DataDir(), base);
         return "";
     }
     // The Windows directory is the executable's own, searched first already.
@@ -90,17 +88,9 @@ constexpr off_t kDocumentMax = 1 << 20;
 // HTML text (its first non-blank byte "<"), not a Windows help file.  Only
 // a regular file is read, and opening it never waits.
 std::string ReadDocument(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = px::OpenRegular(path.c_str(), O_RDONLY);
     if (fd < 0) return "";
-    std::string bytes;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kDocumentMax) {
-        bytes.resize(size_t(kDocumentMax) + 1);
-        size_t got = 0;
-        for (ssize_t n; got < bytes.size() && (n = read(fd, bytes.data() + got, bytes.size() - got)) > 0;)
-            got += size_t(n);
-        bytes.resize(got > size_t(kDocumentMax) ? 0 : got);
-    }
+    std::string bytes = px::ReadAll(fd, kDocumentMax).value_or("");
     close(fd);
     size_t first = bytes.find_first_not_of(" \t\r\n");
     if (first == std::string::npos || bytes[first] != '<') return "";

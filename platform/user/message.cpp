@@ -2,6 +2,8 @@
 // quit message wait in the queue.  GetMessage waits in the driver's event
 // loop, so the toolkit's own events (input, timers, exposures) run while the
 // program waits.
+#include <unistd.h>
+
 #include <deque>
 #include <vector>
 
@@ -107,8 +109,9 @@ void StopListening(int fd) {
         if (Listeners()[i].fd == fd) {
             Drv().watchDescriptor(fd, false);
             Listeners().erase(Listeners().begin() + std::ptrdiff_t(i));
-            return;
+            break;
         }
+    close(fd);
 }
 
 }  // namespace px::win

@@ -29,7 +29,6 @@ std::vector<Timer>& Timers() {
 
 void Drop(size_t at) {
     StopListening(Timers()[at].fd);
-    close(Timers()[at].fd);
     Timers().erase(Timers().begin() + std::ptrdiff_t(at));
 }
 

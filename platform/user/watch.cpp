@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/file.h"
 #include "window.h"
 
 namespace px::win {
@@ -39,7 +40,6 @@ void WatchFileItself(Watch& w) {
 
 void Drop(size_t at) {
     StopListening(Watches()[at].fd);
-    close(Watches()[at].fd);
     Watches().erase(Watches().begin() + std::ptrdiff_t(at));
 }
 
@@ -92,7 +92,7 @@ BOOL PxWatchFile(HWND hWnd, LPCSTR lpszPath) {
     Watch w{hWnd, inotify_init1(IN_NONBLOCK | IN_CLOEXEC), -1, -1, lpszPath, lpszPath};
     if (w.fd < 0) return FALSE;
     const size_t slash = w.path.find_last_of('/');
-    const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : w.path.substr(0, slash);
+    const std::string dir = px::DirectoryOf(w.path);
     if (slash != std::string::npos) w.name = w.path.substr(slash + 1);
     w.dirWatch = inotify_add_watch(w.fd, dir.c_str(), kNameEvents | IN_ONLYDIR);
     WatchFileItself(w);

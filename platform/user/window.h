@@ -66,6 +66,7 @@ void DiscardMessages();
 void PostUnlessQueued(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Descriptors the event loop watches: `ready` runs when one can be read.
+// StopListening also closes the descriptor, which has no other use then.
 void ListenTo(int fd, void (*ready)(int fd));
 void StopListening(int fd);
 
